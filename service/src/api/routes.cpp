@@ -1,0 +1,10 @@
+#include "api/routes.hpp"
+
+namespace orvane::api {
+
+void registerAllRoutes(http::Router& router) {
+  registerAuthRoutes(router);
+  registerProjectSettingsRoutes(router);
+}
+
+}  // namespace orvane::api

@@ -1,0 +1,42 @@
+#include "config.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace orvane {
+
+std::string envOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+static bool truthy(const std::string& v) { return v == "true" || v == "1" || v == "yes"; }
+
+Config Config::fromEnvironment() {
+  Config c;
+  c.isDesktop = envOr("IS_DESKTOP", "") == "true";
+  c.dataDir = envOr("DATA_DIR", "data");
+  c.uploadsDir = envOr("UPLOADS_DIR", (c.dataDir / "uploads").string());
+  c.distPath = envOr("DIST_PATH", "web-dist");
+  c.disableEncryption = truthy(envOr("DISABLE_ENCRYPTION", ""));
+  c.nodeEnv = envOr("NODE_ENV", "production");
+  c.host = envOr("HOST", c.isDesktop ? "127.0.0.1" : "0.0.0.0");
+  if (c.isDesktop) c.host = "127.0.0.1";  // the desktop service is never reachable from the network
+  std::string port = envOr("PORT", "");
+  if (!port.empty()) {
+    char* end = nullptr;
+    long p = std::strtol(port.c_str(), &end, 10);
+    if (*end != '\0' || p < 0 || p > 65535) throw std::runtime_error("PORT invalide : " + port);
+    c.port = static_cast<uint16_t>(p);
+  }
+  c.publicUrl = envOr("PUBLIC_URL", "");
+  while (!c.publicUrl.empty() && c.publicUrl.back() == '/') c.publicUrl.pop_back();
+  c.desktopSecret = envOr("ORVANE_DESKTOP_SECRET", "");
+  std::string maxBody = envOr("MAX_BODY_BYTES", "");
+  if (!maxBody.empty()) c.maxBodyBytes = std::stoul(maxBody);
+  std::string threads = envOr("SERVICE_THREADS", "");
+  if (!threads.empty()) c.threads = static_cast<unsigned>(std::stoul(threads));
+  return c;
+}
+
+}  // namespace orvane

@@ -1,0 +1,190 @@
+#include "store/migrations.hpp"
+
+#include <string>
+#include <vector>
+
+namespace orvane::store {
+
+namespace {
+
+// Every account-owned table carries account_id with ON DELETE CASCADE, so deleting an
+// account removes everything it owns.
+const std::vector<std::string> kMigrations = {
+    // 1: accounts, sessions and the planning core.
+    R"SQL(
+CREATE TABLE accounts (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  name TEXT NOT NULL,
+  password_hash TEXT,
+  email_verified INTEGER NOT NULL DEFAULT 0,
+  image TEXT,
+  role TEXT NOT NULL DEFAULT 'user',
+  is_local INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE sessions (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_at TEXT NOT NULL,
+  expires_at TEXT NOT NULL,
+  user_agent TEXT,
+  ip_address TEXT
+);
+CREATE INDEX sessions_account ON sessions(account_id);
+CREATE TABLE auth_tokens (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_at TEXT NOT NULL,
+  expires_at TEXT NOT NULL,
+  used_at TEXT
+);
+CREATE INDEX auth_tokens_account ON auth_tokens(account_id, purpose);
+CREATE TABLE project_settings (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  project_name TEXT NOT NULL,
+  candidate_name TEXT NOT NULL,
+  company_name TEXT NOT NULL,
+  expert_name TEXT,
+  expert2_name TEXT,
+  trainer_name TEXT,
+  cexp_name TEXT,
+  orientation TEXT,
+  workplace TEXT,
+  schedule TEXT,
+  total_hours REAL,
+  equipment TEXT,
+  prerequisites TEXT,
+  project_description TEXT,
+  technical_points TEXT,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  working_hours TEXT,
+  excluded_days TEXT NOT NULL DEFAULT '[0,6]',
+  methodology TEXT NOT NULL DEFAULT 'hermes',
+  journal_start_time_prefill TEXT NOT NULL DEFAULT 'auto',
+  send_weekly_digest INTEGER NOT NULL DEFAULT 1,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE sections (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  phase TEXT NOT NULL,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX sections_account ON sections(account_id, "order");
+CREATE TABLE milestones (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  date TEXT NOT NULL,
+  description TEXT,
+  color TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX milestones_account ON milestones(account_id, date);
+CREATE TABLE tasks (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  section_id INTEGER REFERENCES sections(id) ON DELETE SET NULL,
+  title TEXT NOT NULL,
+  description TEXT,
+  status TEXT NOT NULL DEFAULT 'todo',
+  priority TEXT NOT NULL DEFAULT 'medium',
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  start_time TEXT,
+  estimated_minutes INTEGER NOT NULL DEFAULT 0,
+  progress INTEGER NOT NULL DEFAULT 0,
+  assignee TEXT,
+  is_milestone INTEGER NOT NULL DEFAULT 0,
+  is_recurring INTEGER NOT NULL DEFAULT 0,
+  recurrence_rule TEXT,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  milestone_id INTEGER REFERENCES milestones(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX tasks_account ON tasks(account_id);
+CREATE INDEX tasks_section ON tasks(section_id);
+CREATE TABLE task_dependencies (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  depends_on_task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  UNIQUE (task_id, depends_on_task_id)
+);
+CREATE INDEX task_dependencies_account ON task_dependencies(account_id);
+CREATE TABLE task_recurrence_exceptions (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  date TEXT NOT NULL,
+  type TEXT NOT NULL,
+  title TEXT,
+  start_time TEXT,
+  estimated_minutes INTEGER,
+  status TEXT,
+  progress INTEGER,
+  created_at TEXT NOT NULL,
+  UNIQUE (task_id, date)
+);
+CREATE INDEX task_recurrence_exceptions_account ON task_recurrence_exceptions(account_id);
+CREATE TABLE sick_days (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  date TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (account_id, date)
+);
+CREATE TABLE baselines (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX baselines_account ON baselines(account_id);
+CREATE TABLE baseline_tasks (
+  id INTEGER PRIMARY KEY,
+  baseline_id INTEGER NOT NULL REFERENCES baselines(id) ON DELETE CASCADE,
+  task_id INTEGER REFERENCES tasks(id) ON DELETE SET NULL,
+  task_title TEXT NOT NULL,
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  start_time TEXT,
+  estimated_minutes INTEGER NOT NULL DEFAULT 0,
+  progress INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX baseline_tasks_baseline ON baseline_tasks(baseline_id);
+)SQL",
+};
+
+}  // namespace
+
+int schemaVersion(Database& db) {
+  auto c = db.query("PRAGMA user_version");
+  c.step();
+  return static_cast<int>(c.getInt(0));
+}
+
+void migrate(Database& db) {
+  int current = schemaVersion(db);
+  if (current > static_cast<int>(kMigrations.size()))
+    throw DbError(0, "la base de données vient d'une version plus récente d'Orvane");
+  for (int v = current; v < static_cast<int>(kMigrations.size()); ++v) {
+    db.transaction([&] {
+      db.exec(kMigrations[static_cast<size_t>(v)]);
+      db.exec("PRAGMA user_version = " + std::to_string(v + 1));
+    });
+  }
+}
+
+}  // namespace orvane::store

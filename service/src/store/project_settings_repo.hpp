@@ -1,0 +1,14 @@
+#pragma once
+
+#include "domain/project_settings.hpp"
+#include "store/db.hpp"
+
+#include <optional>
+
+namespace orvane::store {
+
+std::optional<domain::ProjectSettings> loadProjectSettings(Database& db, int64_t accountId);
+// Inserts or replaces the account's settings; sets updatedAt.
+void saveProjectSettings(Database& db, int64_t accountId, domain::ProjectSettings& settings);
+
+}  // namespace orvane::store
