@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -95,13 +96,43 @@ class Connection : public std::enable_shared_from_this<Connection> {
                        });
   }
 
+  // After refusing a request whose body is still arriving, read and drop the rest for a
+  // while before closing: closing with unread data would reset the connection and the
+  // client could lose the answer.
+  void drain() {
+    stream_.expires_after(std::chrono::seconds(5));
+    stream_.async_read_some(asio::buffer(drainBuffer_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      self->drained_ += n;
+      if (ec || self->drained_ > 64 * 1024 * 1024) {
+        beast::error_code ignored;
+        self->stream_.socket().close(ignored);
+        return;
+      }
+      self->drain();
+    });
+  }
+
   void replyAndClose(int status, std::string body) {
     Response r;
     r.status = status;
     r.body = std::move(body);
     r.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     std::cerr << "- - " << status << " (" << reasonFor(status) << ")\n";
-    write(std::move(r), false, 11, false);
+    auto out = std::make_shared<bhttp::response<bhttp::string_body>>();
+    out->version(11);
+    out->result(static_cast<unsigned>(status));
+    out->set(bhttp::field::server, "desktop-api");
+    for (auto& [name, value] : r.headers) out->insert(name, value);
+    out->keep_alive(false);
+    out->body() = std::move(r.body);
+    out->prepare_payload();
+    stream_.expires_after(std::chrono::seconds(10));
+    bhttp::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      beast::error_code ignored;
+      self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      self->drain();
+    });
   }
 
   void close() {
@@ -111,6 +142,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
+  std::array<char, 16384> drainBuffer_{};
+  size_t drained_ = 0;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   const ServerOptions& options_;
   const Server::HandlerFn& handler_;

@@ -38,8 +38,8 @@ std::optional<domain::ProjectSettings> loadProjectSettings(Database& db, int64_t
   s.endDate = c.getText(i++);
   s.workingHoursJson = c.getOptText(i++);
   s.excludedDays.clear();
-  for (const auto& d : boost::json::parse(c.getText(i++)).as_array())
-    s.excludedDays.push_back(static_cast<int>(d.as_int64()));
+  const boost::json::value excluded = boost::json::parse(c.getText(i++));
+  for (const auto& d : excluded.as_array()) s.excludedDays.push_back(static_cast<int>(d.as_int64()));
   s.methodology = c.getText(i++);
   s.journalStartTimePrefill = c.getText(i++);
   s.sendWeeklyDigest = c.getInt(i++) != 0;

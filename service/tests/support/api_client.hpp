@@ -14,11 +14,18 @@ class ApiClient {
   HttpResponse put(const std::string& target, const std::string& body) const { return send("PUT", target, body); }
   HttpResponse patch(const std::string& target, const std::string& body) const { return send("PATCH", target, body); }
   HttpResponse del(const std::string& target, const std::string& body = {}) const { return send("DELETE", target, body); }
+  // Raw text bodies (string literals would otherwise also match the JSON overloads).
+  HttpResponse post(const std::string& target, const char* body) const { return send("POST", target, body); }
+  HttpResponse put(const std::string& target, const char* body) const { return send("PUT", target, body); }
+  HttpResponse patch(const std::string& target, const char* body) const { return send("PATCH", target, body); }
   HttpResponse post(const std::string& target, const boost::json::value& body) const {
     return send("POST", target, boost::json::serialize(body));
   }
   HttpResponse put(const std::string& target, const boost::json::value& body) const {
     return send("PUT", target, boost::json::serialize(body));
+  }
+  HttpResponse patch(const std::string& target, const boost::json::value& body) const {
+    return send("PATCH", target, boost::json::serialize(body));
   }
 
   HttpResponse send(const std::string& method, const std::string& target, const std::string& body = {}) const {

@@ -90,7 +90,10 @@ inline HttpResponse sendRaw(uint16_t port, const HttpRequest& r) {
     req.body() = r.body;
     req.prepare_payload();
   }
-  http::write(stream, req);
+  // A server may answer (413) and stop reading before the whole body is sent: keep going
+  // and read its answer.
+  beast::error_code writeError;
+  http::write(stream, req, writeError);
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
   parser.body_limit(64 * 1024 * 1024);

@@ -1,0 +1,34 @@
+#pragma once
+// JSON forms of the planning records, as the web UI reads them: camelCase keys, numeric ids,
+// null for empty optional values.
+
+#include "domain/task_rules.hpp"
+#include "store/dependencies_repo.hpp"
+#include "store/milestones_repo.hpp"
+#include "store/planning_reads_repo.hpp"
+#include "store/sections_repo.hpp"
+
+#include <boost/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+struct Context;
+}
+
+namespace orvane::api {
+
+// The {id} of the request's path (the router only lets positive integers through).
+int64_t pathId(const Context& ctx);
+
+boost::json::object taskJson(const domain::Task& t);
+// The whole list as JSON text, written directly: this is the planning's hottest read.
+std::string tasksJsonText(const std::vector<domain::Task>& tasks);
+boost::json::object sectionJson(const store::Section& s);
+boost::json::object dependencyJson(const store::Dependency& d);
+boost::json::object milestoneJson(const store::Milestone& m);
+boost::json::object recurrenceExceptionJson(const store::RecurrenceException& e);
+boost::json::object baselineJson(const store::Baseline& b, bool withTasks);
+
+}  // namespace orvane::api

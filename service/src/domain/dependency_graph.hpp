@@ -1,0 +1,19 @@
+#pragma once
+// Links between tasks ("task waits for dependsOn") form a graph that must stay acyclic: a cycle
+// would leave every task on it waiting for itself.
+
+#include <cstdint>
+#include <vector>
+
+namespace orvane::domain {
+
+struct DependencyEdge {
+  int64_t taskId;           // the dependent task
+  int64_t dependsOnTaskId;  // the task it waits for
+};
+
+// True when adding taskId → dependsOnTaskId to `edges` would close a cycle, that is when the
+// awaited task already waits, directly or not, for the dependent one (or they are the same).
+bool wouldCreateCycle(const std::vector<DependencyEdge>& edges, int64_t taskId, int64_t dependsOnTaskId);
+
+}  // namespace orvane::domain

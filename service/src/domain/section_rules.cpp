@@ -1,0 +1,30 @@
+#include "domain/section_rules.hpp"
+
+#include "domain/project_settings.hpp"
+
+#include <algorithm>
+
+namespace orvane::domain {
+
+bool isPhaseKey(std::string_view key) {
+  for (const char* m : {"hermes", "iperka"}) {
+    const auto& phases = methodologyPhases(m);
+    if (std::find(phases.begin(), phases.end(), key) != phases.end()) return true;
+  }
+  return false;
+}
+
+std::vector<SectionTemplate> defaultSections(const std::string& methodology) {
+  if (methodology == "iperka") {
+    // IPERKA's six steps in order: the design work is where variants are planned; deciding
+    // between them stays with the conception too, so "decider" gets no section of its own.
+    return {{"Analyse", "informer"},      {"Conception", "planifier"}, {"Réalisation", "realiser"},
+            {"Tests", "controler"},       {"Documentation", "evaluer"}, {"Présentation", "evaluer"}};
+  }
+  // HERMES has no test phase: tests belong to the realisation. Deployment hands the product
+  // over with its documentation; the closing phase ends with the presentation.
+  return {{"Analyse", "initialisation"}, {"Conception", "conception"},     {"Réalisation", "realisation"},
+          {"Tests", "realisation"},      {"Documentation", "deploiement"}, {"Présentation", "cloture"}};
+}
+
+}  // namespace orvane::domain

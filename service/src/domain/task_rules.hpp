@@ -1,0 +1,55 @@
+#pragma once
+// The task record and the rules every write of a task goes through, whatever screen sent it.
+
+#include <boost/json/fwd.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::domain {
+
+struct Task {
+  int64_t id = 0;
+  std::optional<int64_t> sectionId;
+  std::string title;
+  std::optional<std::string> description;
+  std::string status = "todo";
+  std::string priority = "medium";
+  std::string startDate, endDate;
+  std::optional<std::string> startTime;
+  int64_t estimatedMinutes = 0;
+  int64_t progress = 0;
+  std::optional<std::string> assignee;
+  bool isMilestone = false;
+  bool isRecurring = false;
+  std::optional<std::string> recurrenceRule;
+  int64_t order = 0;
+  std::optional<int64_t> milestoneId;
+  std::string createdAt, updatedAt;
+  // Read only: taken from the owning section when the task is read.
+  std::optional<std::string> sectionName, phase;
+};
+
+bool isTaskStatus(std::string_view s);
+bool isTaskPriority(std::string_view p);
+
+// Which of the body's keys were present, for the checks that need the store (section,
+// milestone) and for the default order of a new task.
+struct TaskChanges {
+  bool sectionId = false;
+  bool order = false;
+  bool milestoneId = false;
+};
+
+// Copies the keys present in `body` onto `task` (a default task when creating) and checks each
+// value's form. Throws http::HttpError(400) with a French sentence on the first fault.
+TaskChanges applyTaskFields(Task& task, const boost::json::object& body, bool creating);
+
+// Brings the merged record to its consistent form and checks the rules that span fields:
+// a milestone lies on one day without effort, 100 % means done, a daily task carries the rule
+// "daily" and no other task carries one, the end is not before the start.
+void normaliseTask(Task& task);
+
+}  // namespace orvane::domain

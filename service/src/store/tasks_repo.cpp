@@ -1,0 +1,101 @@
+#include "store/tasks_repo.hpp"
+
+#include "store/store.hpp"
+
+namespace orvane::store {
+
+namespace {
+
+const char* kSelect =
+    "SELECT t.id, t.section_id, t.title, t.description, t.status, t.priority, t.start_date, t.end_date, "
+    "t.start_time, t.estimated_minutes, t.progress, t.assignee, t.is_milestone, t.is_recurring, "
+    "t.recurrence_rule, t.\"order\", t.milestone_id, t.created_at, t.updated_at, s.name, s.phase "
+    "FROM tasks t LEFT JOIN sections s ON s.id = t.section_id ";
+
+domain::Task taskFrom(const Cursor& c) {
+  domain::Task t;
+  t.id = c.getInt(0);
+  t.sectionId = c.getOptInt(1);
+  t.title = c.getText(2);
+  t.description = c.getOptText(3);
+  t.status = c.getText(4);
+  t.priority = c.getText(5);
+  t.startDate = c.getText(6);
+  t.endDate = c.getText(7);
+  t.startTime = c.getOptText(8);
+  t.estimatedMinutes = c.getInt(9);
+  t.progress = c.getInt(10);
+  t.assignee = c.getOptText(11);
+  t.isMilestone = c.getInt(12) != 0;
+  t.isRecurring = c.getInt(13) != 0;
+  t.recurrenceRule = c.getOptText(14);
+  t.order = c.getInt(15);
+  t.milestoneId = c.getOptInt(16);
+  t.createdAt = c.getText(17);
+  t.updatedAt = c.getText(18);
+  t.sectionName = c.getOptText(19);
+  t.phase = c.getOptText(20);
+  // A section without a phase stores the empty text.
+  if (t.phase && t.phase->empty()) t.phase.reset();
+  return t;
+}
+
+}  // namespace
+
+std::vector<domain::Task> listTasks(Database& db, int64_t accountId) {
+  std::vector<domain::Task> out;
+  auto c = db.query(std::string(kSelect) +
+                        "WHERE t.account_id = ? "
+                        "ORDER BY s.id IS NULL, s.\"order\", s.id, t.\"order\", t.start_date, t.id",
+                    accountId);
+  while (c.step()) out.push_back(taskFrom(c));
+  return out;
+}
+
+std::optional<domain::Task> findTask(Database& db, int64_t accountId, int64_t id) {
+  auto c = db.query(std::string(kSelect) + "WHERE t.account_id = ? AND t.id = ?", accountId, id);
+  if (!c.step()) return std::nullopt;
+  return taskFrom(c);
+}
+
+bool taskExists(Database& db, int64_t accountId, int64_t id) {
+  auto c = db.query("SELECT 1 FROM tasks WHERE account_id = ? AND id = ?", accountId, id);
+  return c.step();
+}
+
+int64_t nextTaskOrder(Database& db, int64_t accountId, std::optional<int64_t> sectionId) {
+  auto c = db.query("SELECT MAX(\"order\") FROM tasks WHERE account_id = ? AND section_id IS ?", accountId,
+                    sectionId);
+  c.step();
+  auto last = c.getOptInt(0);
+  return last ? *last + 1 : 0;
+}
+
+void insertTask(Database& db, int64_t accountId, domain::Task& t) {
+  t.createdAt = t.updatedAt = nowIso();
+  db.run("INSERT INTO tasks (account_id, section_id, title, description, status, priority, start_date, end_date, "
+         "start_time, estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, "
+         "\"order\", milestone_id, created_at, updated_at) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         accountId, t.sectionId, t.title, t.description, t.status, t.priority, t.startDate, t.endDate, t.startTime,
+         t.estimatedMinutes, t.progress, t.assignee, t.isMilestone, t.isRecurring, t.recurrenceRule, t.order,
+         t.milestoneId, t.createdAt, t.updatedAt);
+  t.id = db.lastInsertId();
+}
+
+void updateTask(Database& db, int64_t accountId, domain::Task& t) {
+  t.updatedAt = nowIso();
+  db.run("UPDATE tasks SET section_id = ?, title = ?, description = ?, status = ?, priority = ?, start_date = ?, "
+         "end_date = ?, start_time = ?, estimated_minutes = ?, progress = ?, assignee = ?, is_milestone = ?, "
+         "is_recurring = ?, recurrence_rule = ?, \"order\" = ?, milestone_id = ?, updated_at = ? "
+         "WHERE account_id = ? AND id = ?",
+         t.sectionId, t.title, t.description, t.status, t.priority, t.startDate, t.endDate, t.startTime,
+         t.estimatedMinutes, t.progress, t.assignee, t.isMilestone, t.isRecurring, t.recurrenceRule, t.order,
+         t.milestoneId, t.updatedAt, accountId, t.id);
+}
+
+bool deleteTask(Database& db, int64_t accountId, int64_t id) {
+  return db.run("DELETE FROM tasks WHERE account_id = ? AND id = ?", accountId, id) > 0;
+}
+
+}  // namespace orvane::store
