@@ -80,9 +80,10 @@ export class FakeService {
 
   constructor(initial: Partial<FakeServiceState> = {}) {
     this.state = {
-      tasks: initial.tasks ?? [],
-      sections: initial.sections ?? [],
-      dependencies: initial.dependencies ?? [],
+      // Copies, so one test's writes never leak into another's fixtures.
+      tasks: (initial.tasks ?? []).map((task) => ({ ...task })),
+      sections: (initial.sections ?? []).map((section) => ({ ...section })),
+      dependencies: (initial.dependencies ?? []).map((link) => ({ ...link })),
       settings: initial.settings === undefined ? makeSettings() : initial.settings,
     };
   }
