@@ -1,6 +1,110 @@
-import { PendingPage } from "../app/pending-page";
+import { useState } from "react";
+import { useForm } from "react-hook-form";
+import { zodResolver } from "@hookform/resolvers/zod";
+import { useNavigate } from "react-router";
+import { Button } from "../components/button";
+import { Input } from "../components/input";
+import { authClient } from "../app/session";
+import { AccountShell, ErrorBox, LegalLinks, TextLink } from "./account/account-shell";
+import { describedBy, FormField } from "./account/form-field";
+import { GoogleButton, OrDivider } from "./account/google-button";
+import { messageOr } from "./account/messages";
+import { storePendingEmail } from "./account/pending-email";
+import { loginSchema, type LoginValues } from "./account/schemas";
+import { TermsConsent } from "./account/terms-consent";
+import { useGoogleSignIn } from "./account/use-google-sign-in";
 
-/** Placeholder until the page is built. */
+const FALLBACK = "Erreur de connexion";
+
 export default function LoginPage() {
-  return <PendingPage heading="Connexion" />;
+  const navigate = useNavigate();
+  const [error, setError] = useState<string | null>(null);
+  const [termsAccepted, setTermsAccepted] = useState(false);
+  const google = useGoogleSignIn("/dashboard", "Erreur lors de la connexion Google", setError);
+  const {
+    register,
+    handleSubmit,
+    formState: { errors, isSubmitting },
+  } = useForm<LoginValues>({ resolver: zodResolver(loginSchema), defaultValues: { email: "", password: "" } });
+
+  const onSubmit = handleSubmit(async ({ email, password }) => {
+    setError(null);
+    try {
+      const result = await authClient.signIn.email({ email, password });
+      if (!result.error) {
+        navigate("/dashboard", { replace: true });
+      } else if (result.error.code === "EMAIL_NOT_VERIFIED") {
+        // Not a failure for the user: the address only waits for its confirmation.
+        storePendingEmail(email);
+        navigate("/verify-email-pending");
+      } else {
+        setError(messageOr(result.error, FALLBACK));
+      }
+    } catch {
+      setError(FALLBACK);
+    }
+  });
+
+  return (
+    <AccountShell
+      heading="Connexion"
+      subtitle="Connectez-vous à votre compte"
+      footer={
+        <>
+          <p>
+            Pas encore de compte ? <TextLink to="/register">S'inscrire</TextLink>
+          </p>
+          <LegalLinks />
+        </>
+      }
+    >
+      <ErrorBox message={error} />
+      <div className="grid gap-3">
+        <TermsConsent
+          id="login-terms"
+          checked={termsAccepted}
+          onChange={(event) => setTermsAccepted(event.target.checked)}
+        />
+        <GoogleButton
+          label="Continuer avec Google"
+          disabled={!termsAccepted || isSubmitting}
+          loading={google.pending}
+          onClick={() => void google.start()}
+        />
+      </div>
+      <OrDivider />
+      <form noValidate onSubmit={onSubmit} className="grid gap-4">
+        <FormField id="login-email" label="Email" error={errors.email?.message}>
+          <Input
+            {...describedBy("login-email", errors.email?.message)}
+            type="email"
+            autoComplete="email"
+            placeholder="prenom.nom@exemple.ch"
+            {...register("email")}
+          />
+        </FormField>
+        <FormField
+          id="login-password"
+          label="Mot de passe"
+          error={errors.password?.message}
+          aside={
+            <TextLink to="/forgot-password">
+              <span className="text-xs">Mot de passe oublié ?</span>
+            </TextLink>
+          }
+        >
+          <Input
+            {...describedBy("login-password", errors.password?.message)}
+            type="password"
+            autoComplete="current-password"
+            placeholder="Votre mot de passe"
+            {...register("password")}
+          />
+        </FormField>
+        <Button type="submit" className="w-full" loading={isSubmitting}>
+          Se connecter
+        </Button>
+      </form>
+    </AccountShell>
+  );
 }
