@@ -11,7 +11,7 @@ function renderLogin() {
 }
 
 async function fillAndSubmit(email: string, password: string) {
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   await user.type(screen.getByLabelText("Email"), email);
   if (password) await user.type(screen.getByLabelText("Mot de passe"), password);
   await user.click(screen.getByRole("button", { name: "Se connecter" }));
@@ -75,7 +75,7 @@ describe("sign-in page", () => {
 
   it("keeps the Google button disabled until the terms are accepted, but not the e-mail form", async () => {
     stubAuthService();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderLogin();
     const google = screen.getByRole("button", { name: "Continuer avec Google" });
     expect(google).toBeDisabled();
@@ -94,7 +94,7 @@ describe("sign-in page", () => {
     { name: "the fallback on a thrown failure", answer: "network-failure", shown: "Erreur lors de la connexion Google" },
   ])("Google sign-in failure shows $name", async ({ answer, shown }) => {
     const service = stubAuthService({ "/sign-in/social": answer });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderLogin();
     await user.click(screen.getByRole("checkbox"));
     await user.click(screen.getByRole("button", { name: "Continuer avec Google" }));
