@@ -18,7 +18,7 @@ function NavLinkItem({ item, active }: { item: NavItem; active: boolean }) {
       to={item.to}
       aria-current={active ? "page" : undefined}
       className={cn(
-        "flex shrink-0 items-center gap-2.5 whitespace-nowrap rounded-lg px-3 py-2 text-sm font-medium transition-colors",
+        "flex shrink-0 items-center gap-2.5 whitespace-nowrap rounded-lg px-3 py-1.5 text-sm font-medium transition-colors",
         "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring",
         active ? "bg-primary/12 text-primary" : "text-muted-foreground hover:bg-muted hover:text-foreground",
       )}
@@ -43,7 +43,7 @@ function Navigation() {
               type="button"
               aria-expanded={documentsOpen}
               onClick={() => setDocumentsOpen((open) => !open)}
-              className="flex shrink-0 items-center gap-2.5 whitespace-nowrap rounded-lg px-3 py-2 text-sm font-medium text-muted-foreground transition-colors hover:bg-muted hover:text-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+              className="flex shrink-0 items-center gap-2.5 whitespace-nowrap rounded-lg px-3 py-1.5 text-sm font-medium text-muted-foreground transition-colors hover:bg-muted hover:text-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
             >
               <GroupIcon className="size-4 shrink-0" aria-hidden="true" />
               <span>{entry.group}</span>
@@ -119,7 +119,7 @@ export function Sidebar({ onMainAction }: { onMainAction: () => void }) {
     <aside
       className={cn(
         "no-print z-30 flex shrink-0 flex-col gap-4 border-b bg-card/80 px-3 py-2 backdrop-blur",
-        "lg:sticky lg:top-0 lg:h-screen lg:w-64 lg:overflow-y-auto lg:border-b-0 lg:border-r lg:px-4 lg:py-5",
+        "lg:sticky lg:top-0 lg:h-screen lg:w-64 lg:border-b-0 lg:border-r lg:px-4 lg:py-5",
       )}
     >
       <Link to="/dashboard" className="hidden items-center gap-3 rounded-lg lg:flex">
@@ -136,9 +136,11 @@ export function Sidebar({ onMainAction }: { onMainAction: () => void }) {
         <ThemeSwitcher />
       </div>
 
-      <Navigation />
+      <div className="min-h-0 lg:-mx-1 lg:flex-1 lg:overflow-y-auto lg:px-1">
+        <Navigation />
+      </div>
 
-      <div className="mt-auto hidden flex-col gap-3 lg:flex">
+      <div className="hidden flex-col gap-3 lg:flex">
         <UserBlock />
         {/* The work timer draws itself into this element. */}
         <div id="time-recorder-widget" />
