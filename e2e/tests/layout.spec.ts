@@ -39,7 +39,10 @@ test.describe("protected layout", () => {
       "content",
       "Paramètres de votre projet Orvane.",
     );
-    await expect(page.locator('link[rel="canonical"]')).toHaveAttribute("href", `${hosted.baseURL}/parametres/`);
+    // Canonical and Open Graph addresses: the public site address, the path and one "/".
+    const canonical = await page.locator('link[rel="canonical"]').getAttribute("href");
+    expect(canonical).toMatch(/^https?:\/\/[^/]+\/parametres\/$/);
+    await expect(page.locator('meta[property="og:url"]')).toHaveAttribute("content", canonical ?? "");
   });
 
   test("the Documents group closes and opens again", async ({ hosted, page, context }) => {

@@ -1,4 +1,5 @@
 import { normalizePath } from "./route-table";
+import { siteConfig } from "./site-config";
 
 export interface PageMeta {
   title: string;
@@ -68,13 +69,6 @@ export function pageMetaFor(pathname: string): PageMeta {
   return PAGE_META[normalizePath(pathname)] ?? DEFAULT_META;
 }
 
-/** Public site address for canonical links: a build setting, else the page's own origin. */
-export function siteAddress(): string {
-  const configured = import.meta.env.VITE_PUBLIC_SITE_URL;
-  const base = typeof configured === "string" && configured !== "" ? configured : window.location.origin;
-  return base.replace(/\/+$/, "");
-}
-
 /** The site address, the path and exactly one "/" at the end. */
 export function canonicalUrl(site: string, pathname: string): string {
   const path = normalizePath(pathname);
@@ -94,7 +88,7 @@ function setMeta(attribute: "name" | "property", key: string, content: string): 
 /** Title, description, Open Graph and card tags, and the canonical link of a path. */
 export function applyPageMeta(pathname: string): void {
   const meta = pageMetaFor(pathname);
-  const url = canonicalUrl(siteAddress(), pathname);
+  const url = canonicalUrl(siteConfig.siteUrl, pathname);
   document.title = meta.title;
   setMeta("name", "description", meta.description);
   setMeta("property", "og:title", meta.title);
