@@ -5,6 +5,7 @@
 //   environment   the variables the shell handed over (the secret only by its length)
 //   requests.log  one line per request: method, path, whether the session cookie matched
 //   reports.log   texts the test page sent back to /report
+// The test page waits before its dialogs until the test creates $STANDIN_STATE/go.
 // $STANDIN_MODE: "serve" (default), "silent" (never announces), "exit" (ends with code 3).
 
 #include <arpa/inet.h>
@@ -95,6 +96,8 @@ const error = async (promise) => { try { await promise; return "no error"; } cat
   document.getElementById("inner").click();
   document.getElementById("ftp").click();
   await report("location=" + location.href);
+  // The dialogs below block the page: wait until the test has looked at the painted page.
+  while ((await (await fetch("/go")).text()) !== "yes") await new Promise((r) => setTimeout(r, 100));
   await report("confirm1=" + confirm("Supprimer la tâche ?"));
   await report("confirm2=" + confirm("Supprimer la section ?"));
   alert("Bonjour");
@@ -125,6 +128,8 @@ void serve(int client) {
   if (target == "/") {
     type = "text/html; charset=utf-8";
     body = kPage;
+  } else if (target == "/go") {
+    body = std::ifstream(state_dir + "/go") ? "yes" : "no";
   } else if (target.rfind("/report?", 0) == 0) {
     append("reports.log", url_decode(target.substr(8)));
   } else {
