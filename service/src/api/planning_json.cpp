@@ -43,20 +43,6 @@ json::object taskJson(const domain::Task& t) {
   };
 }
 
-std::string tasksJsonText(const std::vector<domain::Task>& tasks) {
-  std::string out;
-  out.reserve(tasks.size() * 600 + 2);
-  out += '[';
-  bool first = true;
-  for (const auto& t : tasks) {
-    if (!first) out += ',';
-    first = false;
-    out += json::serialize(taskJson(t));
-  }
-  out += ']';
-  return out;
-}
-
 json::object sectionJson(const store::Section& s) {
   return json::object{{"id", s.id},
                       {"name", s.name},

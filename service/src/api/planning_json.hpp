@@ -23,8 +23,6 @@ namespace orvane::api {
 int64_t pathId(const Context& ctx);
 
 boost::json::object taskJson(const domain::Task& t);
-// The whole list as JSON text, written directly: this is the planning's hottest read.
-std::string tasksJsonText(const std::vector<domain::Task>& tasks);
 boost::json::object sectionJson(const store::Section& s);
 boost::json::object dependencyJson(const store::Dependency& d);
 boost::json::object milestoneJson(const store::Milestone& m);

@@ -4,7 +4,15 @@ namespace orvane::api {
 
 void registerAllRoutes(http::Router& router) {
   registerAuthRoutes(router);
+  registerAccountRoutes(router);
   registerProjectSettingsRoutes(router);
+  registerTaskRoutes(router);
+  registerSectionRoutes(router);
+  registerTaskDependencyRoutes(router);
+  registerMilestoneRoutes(router);
+  registerSickDayRoutes(router);
+  registerRecurrenceExceptionRoutes(router);
+  registerBaselineRoutes(router);
 }
 
 }  // namespace orvane::api

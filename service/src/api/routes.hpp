@@ -8,6 +8,14 @@ namespace orvane::api {
 void registerAllRoutes(http::Router& router);
 
 void registerAuthRoutes(http::Router& router);
+void registerAccountRoutes(http::Router& router);
 void registerProjectSettingsRoutes(http::Router& router);
+void registerTaskRoutes(http::Router& router);
+void registerSectionRoutes(http::Router& router);
+void registerTaskDependencyRoutes(http::Router& router);
+void registerMilestoneRoutes(http::Router& router);
+void registerSickDayRoutes(http::Router& router);
+void registerRecurrenceExceptionRoutes(http::Router& router);
+void registerBaselineRoutes(http::Router& router);
 
 }  // namespace orvane::api
