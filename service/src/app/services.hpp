@@ -1,7 +1,10 @@
 #pragma once
 // Long-lived objects shared by all requests.
 
+#include "auth/accounts.hpp"
 #include "auth/local_link.hpp"
+#include "auth/mail.hpp"
+#include "auth/rate_limit.hpp"
 #include "config.hpp"
 #include "store/store.hpp"
 
@@ -19,6 +22,9 @@ struct Services {
   uint16_t port = 0;
   std::atomic<uint64_t> nextRequestId{1};
   auth::LocalLink localLink;
+  auth::AuthSettings authSettings = auth::AuthSettings::fromEnvironment();
+  auth::AuthLimits authLimits;
+  std::unique_ptr<auth::Mailer> mailer = auth::makeMailer(auth::MailSettings::fromEnvironment(), config.dataDir);
 
   Services(Config c, const std::filesystem::path& dbFile) : config(std::move(c)), store(dbFile) {}
 };

@@ -39,7 +39,9 @@ std::string encodeHeader(const std::string& value) {
   return "=?UTF-8?B?" + out + "?=";
 }
 
-std::string rfc5322Date() {
+}  // namespace
+
+std::string mailDateNow() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   gmtime_r(&t, &tm);
@@ -52,12 +54,14 @@ std::string rfc5322Date() {
   return buf;
 }
 
-std::string messageId(const std::string& from) {
+std::string newMessageId(const std::string& from) {
   std::string address = envelopeAddress(from);
   auto at = address.find('@');
   std::string domain = at == std::string::npos ? "orvane.local" : address.substr(at + 1);
   return "<" + randomToken().substr(0, 24) + "@" + domain + ">";
 }
+
+namespace {
 
 // "20260131T081500123Z": file names that sort in the order the messages were written.
 std::string fileStamp() {
@@ -66,7 +70,7 @@ std::string fileStamp() {
   std::time_t secs = static_cast<std::time_t>(ms / 1000);
   std::tm tm{};
   gmtime_r(&secs, &tm);
-  char buf[32];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
   return buf;
@@ -78,7 +82,7 @@ class OutboxMailer : public Mailer {
 
   void send(const MailMessage& message) override {
     prepareFolder();
-    std::string text = renderMessage(message, from_, rfc5322Date(), messageId(from_));
+    std::string text = renderMessage(message, from_, mailDateNow(), newMessageId(from_));
     std::string name = fileStamp() + "-" + randomToken().substr(0, 10) + ".eml";
     // Written under a hidden name, then renamed: a reader never sees half a message.
     fs::path partial = folder_ / ("." + name + ".part");

@@ -52,6 +52,10 @@ std::unique_ptr<Mailer> makeMailer(const MailSettings& settings, const std::file
 std::string renderMessage(const MailMessage& message, const std::string& from, const std::string& date,
                           const std::string& messageId);
 
+// Header values for a new message: the current date (RFC 5322) and a unique Message-ID.
+std::string mailDateNow();
+std::string newMessageId(const std::string& from);
+
 // The bare address of a sender such as "Orvane <no-reply@example.ch>".
 std::string envelopeAddress(const std::string& from);
 

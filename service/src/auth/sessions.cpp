@@ -1,6 +1,7 @@
 #include "auth/sessions.hpp"
 
 #include "app/services.hpp"
+#include "auth/accounts.hpp"
 #include "auth/tokens.hpp"
 
 namespace orvane::auth {
@@ -110,6 +111,8 @@ std::optional<SessionInfo> resolveSession(Context& ctx) {
     s.account = accountFrom(c, 3);
     s.token = *token;
   }
+  // ADMIN_EMAILS is the source of the role: a change there applies at the next request.
+  syncRole(db, s.account, ctx.services.authSettings);
   if (s.expiresAt < store::isoAfterSeconds(kSessionRefreshSeconds)) {
     s.expiresAt = store::isoAfterSeconds(kSessionLifetimeSeconds);
     db.run("UPDATE sessions SET expires_at = ? WHERE id = ?", s.expiresAt, std::stoll(s.id));
