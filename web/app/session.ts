@@ -123,13 +123,14 @@ function subscribe(listener: () => void): () => void {
   };
 }
 
-function snapshot(): SessionState {
+/** The session state now, outside React. */
+export function sessionSnapshot(): SessionState {
   return state;
 }
 
 /** The current session: `status` loading, authenticated or unauthenticated, and `data`. */
 export function useSession(): SessionState {
-  return useSyncExternalStore(subscribe, snapshot, snapshot);
+  return useSyncExternalStore(subscribe, sessionSnapshot, sessionSnapshot);
 }
 
 /** For tests: back to the state of a fresh page. */
