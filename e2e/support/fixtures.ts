@@ -10,7 +10,21 @@ type WorkerFixtures = {
   desktop: RunningService;
 };
 
-export const test = base.extend<object, WorkerFixtures>({
+type TestFixtures = {
+  /** Fails the test when a page throws an uncaught error. */
+  failOnPageErrors: void;
+};
+
+export const test = base.extend<TestFixtures, WorkerFixtures>({
+  failOnPageErrors: [
+    async ({ page }, use) => {
+      const errors: string[] = [];
+      page.on("pageerror", (error) => errors.push(error.stack ?? error.message));
+      await use();
+      expect(errors, "uncaught errors in the page").toEqual([]);
+    },
+    { auto: true },
+  ],
   hosted: [
     async ({}, use) => {
       const service = await startService("hosted");
