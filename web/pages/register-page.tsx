@@ -65,7 +65,7 @@ export default function RegisterPage() {
           loading={google.pending}
           onClick={() => void google.start()}
         />
-        <OrDivider />
+        <OrDivider className="my-1" />
         <FormField id="register-name" label="Nom complet" error={errors.name?.message}>
           <Input
             {...describedBy("register-name", errors.name?.message)}

@@ -79,7 +79,7 @@ export default function VerifyEmailPendingPage() {
           </Button>
         </div>
         {sent && <InfoBox>Un nouvel email vient d'être envoyé.</InfoBox>}
-        <ErrorBox message={error} />
+        <ErrorBox message={error} className="" />
       </div>
     </AccountShell>
   );

@@ -39,16 +39,16 @@ export function AccountShell({
   );
 }
 
-/** Red framed box above a form. Announced as soon as it appears. */
-export function ErrorBox({ message }: { message: string | null }) {
+/** Red framed box above a form. An alert is announced as soon as it is inserted. */
+export function ErrorBox({ message, className = "mb-4" }: { message: string | null; className?: string }) {
+  if (!message) return null;
   return (
-    <div role="alert" aria-live="assertive">
-      {message && (
-        <p className="mb-4 rounded-lg border border-destructive/40 bg-destructive/10 px-3 py-2 text-sm text-destructive">
-          {message}
-        </p>
-      )}
-    </div>
+    <p
+      role="alert"
+      className={`rounded-lg border border-destructive/40 bg-destructive/10 px-3 py-2 text-sm text-destructive ${className}`}
+    >
+      {message}
+    </p>
   );
 }
 

@@ -32,9 +32,9 @@ export function GoogleButton({
 }
 
 /** The "ou" line between the provider's button and the form. */
-export function OrDivider() {
+export function OrDivider({ className = "my-5" }: { className?: string }) {
   return (
-    <div className="my-5 flex items-center gap-3 text-xs uppercase text-muted-foreground">
+    <div className={`flex items-center gap-3 text-xs text-muted-foreground ${className}`}>
       <span className="h-px flex-1 bg-border" />
       ou
       <span className="h-px flex-1 bg-border" />

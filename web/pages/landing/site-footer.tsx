@@ -11,7 +11,7 @@ export function SiteFooter() {
     <footer className="border-t bg-card/40">
       <div className="mx-auto flex max-w-6xl flex-col items-center justify-between gap-4 px-6 py-8 text-sm sm:flex-row">
         <Link to="/" className="flex items-center gap-2 rounded-md font-heading font-semibold focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-          <Logo size={28} />
+          <span aria-hidden="true" className="flex"><Logo size={28} /></span>
           <span>Orvane</span>
         </Link>
         <nav aria-label="Informations légales" className="flex items-center gap-5">

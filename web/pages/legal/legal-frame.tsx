@@ -37,7 +37,7 @@ export function LegalFrame({ title, updated, children }: { title: string; update
             <ArrowLeft className="size-4" aria-hidden="true" />
           </button>
           <Link to="/" className="flex items-center gap-2 rounded-md font-heading font-semibold focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring">
-            <Logo size={24} />
+            <span aria-hidden="true" className="flex"><Logo size={24} /></span>
             <span>Orvane</span>
           </Link>
           <div className="ml-auto">
