@@ -1,7 +1,6 @@
 #include "core/supervisor.hpp"
 
 #include <optional>
-#include <type_traits>
 
 #include "core/http_url.hpp"
 #include "core/port_line.hpp"

@@ -4,7 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <clocale>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -61,15 +61,16 @@ std::optional<AppConfig> build_config_on_own_thread() {
   return job.config;
 }
 
+// Starts the executable again in place of the current process (the service is stopped). By
+// its path, not /proc/self/exe: after an update the path holds the new version.
 [[noreturn]] void restart_self() {
-  auto dir = linux_backend::executable_dir();
   std::fflush(stderr);
-  if (dir) {
-    const std::string self = "/proc/self/exe";
-    char* argv[] = {const_cast<char*>("orvane"), nullptr};
-    ::execv(self.c_str(), argv);
-  }
-  std::fprintf(stderr, "%s restart failed\n", kLogTag.data());
+  auto dir = linux_backend::executable_dir();
+  const std::string program = dir ? (dir.value() / "orvane").string() : "/proc/self/exe";
+  char* argv[] = {const_cast<char*>("orvane"), nullptr};
+  ::execv(program.c_str(), argv);
+  std::fprintf(stderr, "%s restart failed: %s\n", kLogTag.data(),
+               linux_backend::system_error_text(errno).c_str());
   std::fflush(stderr);
   ::_exit(1);
 }
