@@ -1,0 +1,256 @@
+/**
+ * The Gantt page: the planning on the project's working days, one block per
+ * section, bars placed to the minute. The page owns the view state (nothing of
+ * it is stored); the chart draws from the model derived in `use-gantt-model`.
+ */
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import {
+  useBaselines,
+  useMilestones,
+  useSeedDefaultSections,
+  useSections,
+  useSickDays,
+  useTaskDependencies,
+  useTaskRecurrenceExceptions,
+  useTasks,
+} from '../api';
+import { cn, PageSpinner, toast } from '../components';
+import type { Baseline, Id, Milestone, RecurrenceException, SickDay, Task, TaskDependency } from '../records';
+import { BaselineButton } from './gantt/gantt-baseline-button';
+import { GanttChart, todayScrollLeft } from './gantt/gantt-chart';
+import { NoSectionsState, NoTasksState } from './gantt/gantt-empty-states';
+import { FilterPopover } from './gantt/gantt-filters';
+import { MoreMenu } from './gantt/gantt-more-menu';
+import { GanttToolbar } from './gantt/gantt-toolbar';
+import type { ColorMode, SnapStep, ZoomLevel } from './gantt/constants';
+import { assigneeOptions, EMPTY_FILTERS, type GanttFilters } from './gantt/filters';
+import { stepZoomFactor } from './gantt/geometry';
+import type { GanttTask } from './gantt/layout';
+import { periodText } from './gantt/page-text';
+import { useElementSize } from './gantt/use-element-size';
+import { useGanttModel } from './gantt/use-gantt-model';
+import { TaskDialog } from './task-dialog';
+import { useProjectSettingsView, useTasksManager } from './use-tasks-manager';
+
+const TOGGLE_FULLSCREEN_EVENT = 'tpi:toggle-fullscreen';
+const OPEN_TASK_DIALOG_EVENT = 'tpi:open-task-dialog';
+
+interface SectionManagerProps {
+  isOpen: boolean;
+  onClose: () => void;
+}
+
+// The section manager lives beside the task dialog; it plugs in here once its module exists.
+const sectionManagerModules = import.meta.glob<{ SectionManager: ComponentType<SectionManagerProps> }>('./section-manager.tsx');
+const loadSectionManager = Object.values(sectionManagerModules)[0];
+const SectionManager = loadSectionManager
+  ? lazy(() => loadSectionManager().then((module) => ({ default: module.SectionManager })))
+  : null;
+
+const NO_EXCEPTIONS: RecurrenceException[] = [];
+const NO_SICK_DAYS: SickDay[] = [];
+const NO_MILESTONES: Milestone[] = [];
+const NO_DEPENDENCIES: TaskDependency[] = [];
+const NO_BASELINES: Baseline[] = [];
+
+export default function GanttPage() {
+  const manager = useTasksManager();
+  const tasksQuery = useTasks();
+  const sectionsQuery = useSections();
+  const settings = useProjectSettingsView();
+  const exceptionsQuery = useTaskRecurrenceExceptions();
+  const sickDaysQuery = useSickDays();
+  const milestonesQuery = useMilestones();
+  const dependenciesQuery = useTaskDependencies();
+  const baselinesQuery = useBaselines();
+
+  const [zoom, setZoom] = useState<ZoomLevel>('day');
+  const [zoomFactor, setZoomFactor] = useState(1);
+  const [colorMode, setColorMode] = useState<ColorMode>('phase');
+  const [collapsedSections, setCollapsedSections] = useState<ReadonlySet<Id>>(() => new Set());
+  const [sidebarCollapsed, setSidebarCollapsed] = useState(false);
+  const [showNonWorkingHours, setShowNonWorkingHours] = useState(false);
+  const [createMode, setCreateMode] = useState(false);
+  const [snapStep, setSnapStep] = useState<SnapStep>(60);
+  const [criticalPathShown, setCriticalPathShown] = useState(false);
+  const [filters, setFilters] = useState<GanttFilters>(EMPTY_FILTERS);
+  const [selectedTaskId, setSelectedTaskId] = useState<Id | null>(null);
+  const [dialogTask, setDialogTask] = useState<Task | null>(null);
+  const [sectionManagerOpen, setSectionManagerOpen] = useState(false);
+  const [fullscreen, setFullscreen] = useState(false);
+  const [frame, setFrame] = useState<HTMLDivElement | null>(null);
+  const viewport = useElementSize(frame);
+
+  const tasks = manager.tasks;
+  const sections = manager.sections;
+  const dependencies = dependenciesQuery.data ?? NO_DEPENDENCIES;
+  const data = useMemo(
+    () => ({
+      tasks,
+      sections,
+      exceptions: exceptionsQuery.data ?? NO_EXCEPTIONS,
+      sickDays: sickDaysQuery.data ?? NO_SICK_DAYS,
+      milestones: milestonesQuery.data ?? NO_MILESTONES,
+      dependencies,
+      settings,
+    }),
+    // The settings view is rebuilt on every render; its record is what changes.
+    [tasks, sections, exceptionsQuery.data, sickDaysQuery.data, milestonesQuery.data, dependencies, settings.settings],
+  );
+  const options = useMemo(
+    () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed }),
+    [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed],
+  );
+  const model = useGanttModel(data, options, viewport);
+  const assignees = useMemo(() => assigneeOptions(tasks), [tasks]);
+  const methodology = settings.settings?.methodology ?? null;
+
+  // Leaving the page in full screen gives the frame its chrome back.
+  const fullscreenRef = useRef(false);
+  fullscreenRef.current = fullscreen;
+  useEffect(
+    () => () => {
+      if (fullscreenRef.current) window.dispatchEvent(new Event(TOGGLE_FULLSCREEN_EVENT));
+    },
+    [],
+  );
+
+  const toggleFullscreen = useCallback(() => {
+    window.dispatchEvent(new Event(TOGGLE_FULLSCREEN_EVENT));
+    setFullscreen((on) => !on);
+  }, []);
+
+  const seed = useSeedDefaultSections({
+    onError: (error) => {
+      console.error('Échec création sections par défaut:', error);
+      toast({ variant: 'destructive', title: 'Erreur', description: 'Impossible de créer les sections par défaut.' });
+    },
+  });
+
+  const openSections = useCallback(() => {
+    if (SectionManager) setSectionManagerOpen(true);
+    else toast({ variant: 'info', title: 'Bientôt disponible', description: 'Le gestionnaire de sections arrive prochainement.' });
+  }, []);
+
+  const onSelectTask = useCallback(
+    (task: GanttTask) => {
+      // An occurrence opens the daily task it belongs to.
+      const storedId = task._isVirtualInstance ? task._parentTaskId! : task.id;
+      setSelectedTaskId(storedId);
+      setDialogTask(tasks.find((candidate) => candidate.id === storedId) ?? null);
+    },
+    [tasks],
+  );
+
+  const onToggleSection = useCallback((sectionId: Id) => {
+    setCollapsedSections((previous) => {
+      const next = new Set(previous);
+      if (!next.delete(sectionId)) next.add(sectionId);
+      return next;
+    });
+  }, []);
+  const onToggleSidebar = useCallback(() => setSidebarCollapsed((on) => !on), []);
+
+  const goToToday = useCallback(() => {
+    if (!frame) return;
+    const left = todayScrollLeft(model, frame.clientWidth);
+    if (left !== null) frame.scrollTo({ left });
+  }, [frame, model]);
+
+  const loading = manager.isLoading || settings.isLoading || exceptionsQuery.isLoading;
+  if (loading) return <PageSpinner />;
+
+  const failed = tasksQuery.isError || sectionsQuery.isError;
+  const noSections = sections.length === 0;
+  const noTasks = tasks.length === 0;
+
+  return (
+    <div className={cn('flex min-h-0 flex-col gap-3 p-3 sm:p-4', fullscreen ? 'h-dvh' : 'h-[calc(100dvh-52px)] lg:h-dvh')} data-gantt-page>
+      <GanttToolbar
+        period={periodText(settings.settings?.startDate, settings.settings?.endDate, model.workingDays.length)}
+        fullscreen={fullscreen}
+        onToggleFullscreen={toggleFullscreen}
+        createMode={createMode}
+        onToggleCreateMode={() => setCreateMode((on) => !on)}
+        onOpenSections={openSections}
+        colorMode={colorMode}
+        onColorMode={setColorMode}
+        methodology={methodology}
+        zoom={zoom}
+        onZoom={(level) => {
+          setZoom(level);
+          setZoomFactor(1);
+        }}
+        zoomFactor={zoomFactor}
+        onZoomStep={(direction) => setZoomFactor((factor) => stepZoomFactor(factor, direction))}
+        onZoomReset={() => setZoomFactor(1)}
+        onToday={goToToday}
+        trailing={
+          <>
+            <FilterPopover filters={filters} onChange={setFilters} methodology={methodology} assignees={assignees} sections={sections} />
+            <MoreMenu
+              zoom={zoom}
+              hasDependencies={dependencies.length > 0}
+              criticalPathShown={criticalPathShown}
+              onToggleCriticalPath={() => setCriticalPathShown((on) => !on)}
+              showNonWorkingHours={showNonWorkingHours}
+              onToggleNonWorkingHours={() => setShowNonWorkingHours((on) => !on)}
+              snapStep={snapStep}
+              onSnapStep={setSnapStep}
+            />
+            <BaselineButton baselines={baselinesQuery.data ?? NO_BASELINES} />
+          </>
+        }
+      />
+
+      <div id="gantt-chart-area" className="relative min-h-0 flex-1" data-create-mode={createMode || undefined}>
+        {failed ? (
+          <div className="flex h-full items-center justify-center rounded-xl border bg-card p-8 text-center text-sm text-destructive" role="alert">
+            Impossible de charger le planning. Vérifiez la connexion au service puis rechargez la page.
+          </div>
+        ) : noSections && noTasks ? (
+          <div className="h-full rounded-xl border bg-card">
+            <NoSectionsState
+              seeding={seed.isPending}
+              onSeedDefaults={() => seed.mutate({ params: { methodology: methodology === 'iperka' ? 'iperka' : 'hermes' } })}
+              onOpenSections={openSections}
+            />
+          </div>
+        ) : noTasks ? (
+          <div className="h-full rounded-xl border bg-card">
+            <NoTasksState
+              sectionCount={sections.length}
+              onCreateTask={() => window.dispatchEvent(new Event(OPEN_TASK_DIALOG_EVENT))}
+              onOpenSections={openSections}
+            />
+          </div>
+        ) : (
+          <GanttChart
+            model={model}
+            frame={frame}
+            frameRef={setFrame}
+            viewport={viewport}
+            zoom={zoom}
+            colorMode={colorMode}
+            showNonWorkingHours={showNonWorkingHours}
+            collapsedSections={collapsedSections}
+            sidebarCollapsed={sidebarCollapsed}
+            selectedTaskId={selectedTaskId}
+            dependencies={dependencies}
+            onToggleSection={onToggleSection}
+            onToggleSidebar={onToggleSidebar}
+            onSelectTask={onSelectTask}
+            onZoomFactor={setZoomFactor}
+          />
+        )}
+      </div>
+
+      {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
+      {SectionManager && sectionManagerOpen && (
+        <Suspense fallback={null}>
+          <SectionManager isOpen onClose={() => setSectionManagerOpen(false)} />
+        </Suspense>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,173 @@
+/** The bars of the visible tracks: task bars (cut around breaks in day zoom), diamonds and skipped occurrences. */
+import { memo, type FocusEvent, type KeyboardEvent, type PointerEvent } from 'react';
+import { EyeOff, Pencil, Repeat } from 'lucide-react';
+import { cn } from '../../components';
+import { BAR_HEIGHT, BAR_OFFSET, DIAMOND_SIZE, type ColorMode, type ZoomLevel } from './constants';
+import { barAccessibleName, barGradient } from './bar-text';
+import { charsPerLine, splitAtBreaks, titleFits, type BarPiece, type TimeScale } from './geometry';
+import type { GanttTask, PlacedBar, RowSlot } from './layout';
+import type { GanttModel } from './use-gantt-model';
+import { meetsSpan, type Span } from './viewport';
+import type { SectionPaletteEntry } from '../vocabularies';
+
+export interface BarHoverHandlers {
+  onSelect: (task: GanttTask) => void;
+  /** A bar was entered (pointer or focus); null when it was left. */
+  onHover: (bar: PlacedBar | null, element: HTMLElement | null) => void;
+}
+
+interface BarsProps extends BarHoverHandlers {
+  model: GanttModel;
+  zoom: ZoomLevel;
+  colorMode: ColorMode;
+  trackRows: readonly Extract<RowSlot, { kind: 'track' }>[];
+  spanX: Span;
+}
+
+export const ChartBars = memo(function ChartBars({ model, zoom, colorMode, trackRows, spanX, onSelect, onHover }: BarsProps) {
+  const bars = [];
+  for (const row of trackRows) {
+    const layout = model.layouts[row.block]!;
+    const track = layout.tracks[row.track]!;
+    for (const bar of track.bars) {
+      if (!meetsSpan(bar.box.left, bar.box.left + bar.box.width, spanX)) continue;
+      bars.push(
+        <Bar
+          key={bar.task.id}
+          bar={bar}
+          top={row.top + BAR_OFFSET}
+          zoom={zoom}
+          scale={model.scale}
+          colorMode={colorMode}
+          palette={layout.block.palette}
+          onSelect={onSelect}
+          onHover={onHover}
+        />,
+      );
+    }
+  }
+  return (
+    <div className="absolute inset-0" data-layer="bars">
+      {bars}
+    </div>
+  );
+});
+
+interface BarProps extends BarHoverHandlers {
+  bar: PlacedBar;
+  top: number;
+  zoom: ZoomLevel;
+  scale: TimeScale;
+  colorMode: ColorMode;
+  palette: SectionPaletteEntry;
+}
+
+const Bar = memo(function Bar({ bar, top, zoom, scale, colorMode, palette, onSelect, onHover }: BarProps) {
+  const { task, box, geometry } = bar;
+  const label = barAccessibleName(task);
+  const handlers = {
+    onClick: () => onSelect(task),
+    onKeyDown: (event: KeyboardEvent<HTMLDivElement>) => {
+      if (event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        onSelect(task);
+      }
+    },
+    onPointerEnter: (event: PointerEvent<HTMLDivElement>) => onHover(bar, event.currentTarget),
+    onPointerLeave: () => onHover(null, null),
+    onFocus: (event: FocusEvent<HTMLDivElement>) => onHover(bar, event.currentTarget),
+    onBlur: () => onHover(null, null),
+  };
+  const common = {
+    role: 'button' as const,
+    tabIndex: 0,
+    'aria-label': label,
+    'data-bar': task.id,
+    ...handlers,
+  };
+
+  if (task.isMilestone) {
+    return (
+      <div {...common} className="group absolute flex items-center justify-center outline-none" style={{ left: box.left, top, width: box.width, height: BAR_HEIGHT }}>
+        <span
+          className="rotate-45 rounded-[3px] bg-linear-to-br from-amber-300 to-amber-500 shadow-md shadow-amber-500/40 ring-primary group-focus-visible:ring-2"
+          style={{ width: DIAMOND_SIZE, height: DIAMOND_SIZE }}
+        />
+      </div>
+    );
+  }
+
+  if (task._isSkipped) {
+    return (
+      <div
+        {...common}
+        className="absolute flex items-center justify-center rounded-lg border-2 border-dashed border-slate-400 opacity-40 outline-none focus-visible:ring-2 focus-visible:ring-primary"
+        style={{ left: box.left, top, width: box.width, height: BAR_HEIGHT }}
+      >
+        <EyeOff className="size-4 text-slate-500" aria-hidden="true" />
+      </div>
+    );
+  }
+
+  const gradient = barGradient(task, colorMode, palette).className;
+  const dayZoom = zoom === 'day';
+  const pieces: BarPiece[] = dayZoom
+    ? splitAtBreaks(box, geometry, scale, task.progress)
+    : [{ offset: 0, width: box.width, progressWidth: (box.width * Math.min(100, Math.max(0, task.progress || 0))) / 100 }];
+  const showTitle = dayZoom && titleFits(task.title, box.width);
+  const titlePiece = showTitle ? pieces.findIndex((piece) => charsPerLine(piece.width) >= 4) : -1;
+  const assigneePiece =
+    showTitle && task.assignee && box.width > 120
+      ? pieces.length === 1
+        ? 0
+        : (pieces[pieces.length - 1]?.width ?? 0) > 80
+          ? pieces.length - 1
+          : -1
+      : -1;
+  const progress = task.progress || 0;
+  const occurrenceIcon = dayZoom && task._isVirtualInstance ? (task._exceptionId !== undefined ? Pencil : Repeat) : null;
+
+  return (
+    <div
+      {...common}
+      className="group absolute outline-none"
+      style={{ left: box.left, top, width: box.width, height: BAR_HEIGHT }}
+    >
+      {pieces.map((piece, index) => (
+        <div
+          key={index}
+          className={cn(
+            'absolute inset-y-0 overflow-hidden rounded-lg border border-white/30 bg-linear-to-r shadow-sm transition-shadow group-hover:shadow-md group-focus-visible:ring-2 group-focus-visible:ring-primary',
+            gradient,
+          )}
+          style={{ left: piece.offset, width: piece.width }}
+          data-bar-piece
+        >
+          {piece.progressWidth > 0 && <div className="absolute inset-y-0 left-0 bg-white/25" style={{ width: piece.progressWidth }} />}
+          {progress > 0 && progress < 100 && piece.progressWidth > 0 && piece.progressWidth < piece.width && (
+            <div className="absolute inset-y-0 w-0.5 bg-white" style={{ left: piece.progressWidth - 1 }} />
+          )}
+          {index === titlePiece && (
+            <span className="absolute inset-x-2.5 top-1/2 line-clamp-2 -translate-y-1/2 text-xs font-semibold leading-tight text-white drop-shadow-sm">
+              {task.title}
+            </span>
+          )}
+          {index === assigneePiece && (
+            <span className="absolute bottom-0.5 right-1.5 max-w-[45%] truncate text-[9px] font-medium text-white/90">{task.assignee}</span>
+          )}
+        </div>
+      ))}
+      {occurrenceIcon && (
+        <OccurrenceMark Icon={occurrenceIcon} right={Math.max(0, box.width - ((pieces.at(-1)?.offset ?? 0) + (pieces.at(-1)?.width ?? 0)))} />
+      )}
+    </div>
+  );
+});
+
+function OccurrenceMark({ Icon, right }: { Icon: typeof Repeat; right: number }) {
+  return (
+    <span className="pointer-events-none absolute top-0.5 text-white/90" style={{ right: right + 3 }}>
+      <Icon className="size-3" aria-hidden="true" />
+    </span>
+  );
+}
