@@ -68,7 +68,7 @@ page_dialog() {
 }
 has_page_dialog() { [[ -n "$(page_dialog)" ]]; }
 press() { # press <window> <key>
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
   sleep 0.2
   xdotool key --clearmodifiers "$2"
 }
