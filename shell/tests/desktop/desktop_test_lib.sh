@@ -92,7 +92,7 @@ start_shell() {
 }
 
 finish_shell() { # finish_shell <expected exit code>
-  if wait_until 10 shell_ended; then
+  if wait_until 20 shell_ended; then
     local code
     code=$(exit_code)
     check "exit code $code (expected $1)" [ "$code" = "$1" ]

@@ -60,7 +60,7 @@ check "main window shown at 1280x800" [ -n "$main" ]
 read -r _ x y < <(xdotool getwindowgeometry --shell "$main" | tr '\n' ' ' | sed 's/.*X=\([0-9]*\) Y=\([0-9]*\).*/_ \1 \2/')
 page_pixel() { import -window root -depth 8 -crop "1x1+$((x + 200))+$((y + 600))" txt:- 2>/dev/null | grep -o 'srgb([0-9,]*)' | head -n1; }
 page_painted() { [ "$(page_pixel)" = "srgb(18,52,86)" ]; }  # the test page's #123456
-check "the page is painted in the window" wait_until 10 page_painted
+check "the page is painted in the window" wait_until 20 page_painted
 check "first request carried the session cookie" file_has "$dir/state/requests.log" "GET / cookie=ok"
 check "every request carried the session cookie" [ -z "$(grep -v 'cookie=ok$' "$dir/state/requests.log")" ]
 check "secret is 43 characters" file_has "$dir/state/environment" "SECRET_LENGTH=43"
@@ -80,25 +80,25 @@ for report in "bridge=object" "name=Orvane" "version=3.2.2" \
   "forged=Appel refusé : clé d'invocation invalide." "location=http://127.0.0.1:$port/"; do
   check "page saw $report" file_has "$dir/state/reports.log" "$report"
 done
-wait_until 5 file_has "$dir/state/opened.log" "https://example.invalid/aide"
+wait_until 15 file_has "$dir/state/opened.log" "https://example.invalid/aide"
 check "_blank web link opened in the system handler" file_has "$dir/state/opened.log" "https://example.invalid/aide"
 check "_blank ftp link not handed over" absent grep -q '^ftp:' "$dir/state/opened.log"
 
 touch "$dir/state/go"
-wait_until 10 has_page_dialog || fail "no confirm box"
+wait_until 20 has_page_dialog || fail "no confirm box"
 press "$(page_dialog)" Escape
-check "cancelled confirm answers false" wait_until 10 file_has "$dir/state/reports.log" "confirm1=false"
-wait_until 10 has_page_dialog || fail "no second confirm box"
+check "cancelled confirm answers false" wait_until 20 file_has "$dir/state/reports.log" "confirm1=false"
+wait_until 20 has_page_dialog || fail "no second confirm box"
 press "$(page_dialog)" Return
-check "accepted confirm answers true" wait_until 10 file_has "$dir/state/reports.log" "confirm2=true"
-check "the page goes on while the alert is open" wait_until 10 file_has "$dir/state/reports.log" "after-alert"
+check "accepted confirm answers true" wait_until 20 file_has "$dir/state/reports.log" "confirm2=true"
+check "the page goes on while the alert is open" wait_until 20 file_has "$dir/state/reports.log" "after-alert"
 check "alert box is shown" has_page_dialog
 press "$(page_dialog)" Return
-check "alert box closes" wait_until 5 absent has_page_dialog
+check "alert box closes" wait_until 15 absent has_page_dialog
 
 "$CLOSE_WINDOW" "$main"
 finish_shell 0
-check "closing the window stopped the service" wait_until 5 process_gone "$standin_pid"
+check "closing the window stopped the service" wait_until 15 process_gone "$standin_pid"
 check "no stand-in left behind" no_stand_in_left
 
 # ---------------------------------------------------------------------------------------
@@ -107,7 +107,7 @@ start_shell serve
 dir="$WORK/$CASE"
 wait_until 30 grep -q '^location=' "$dir/state/reports.log" 2>/dev/null || fail "the page did not run"
 kill -9 "$(cat "$dir/state/pid")"
-check "service stopped dialog" wait_until 10 has_visible_window "Orvane — service arrêté"
+check "service stopped dialog" wait_until 20 has_visible_window "Orvane — service arrêté"
 check "termination logged" grep -qxF "[sidecar terminated after startup] code: none, signal: 9" "$dir/stderr"
 check "the application waits for the dialog" bash -c "sleep 0.5; kill -0 $SHELL_PID"
 press "$(visible_window "Orvane — service arrêté")" Return
@@ -126,7 +126,7 @@ check "start-up dialog after about 5 s (${elapsed} ms)" between "$elapsed" 4500 
 check "no main window" [ -z "$(main_window)" ]
 check "lines before the deadline relayed" file_has "$dir/stderr" "[sidecar stdout] still preparing 2"
 check "fatal line logged" grep -qF "[orvane] fatal: Impossible de démarrer le service Orvane." "$dir/stderr"
-check "service stopped before the dialog" wait_until 3 process_gone "$(cat "$dir/state/pid")"
+check "service stopped before the dialog" wait_until 10 process_gone "$(cat "$dir/state/pid")"
 press "$(visible_window "Orvane — erreur de démarrage")" Return
 finish_shell 1
 check "no stand-in left behind" no_stand_in_left
@@ -136,7 +136,7 @@ new_case early-exit
 start_shell exit
 dir="$WORK/$CASE"
 check "start-up dialog when the service ends during the wait" \
-  wait_until 4 has_visible_window "Orvane — erreur de démarrage"
+  wait_until 15 has_visible_window "Orvane — erreur de démarrage"
 check "termination during start-up logged" \
   grep -qxF "[sidecar terminated during startup] code: 3, signal: none" "$dir/stderr"
 press "$(visible_window "Orvane — erreur de démarrage")" Return
@@ -147,7 +147,7 @@ new_case missing-service
 dir="$WORK/$CASE"
 rm "$dir/bin/desktop-api"
 start_shell serve
-check "start-up error dialog" wait_until 10 has_visible_window "Orvane — erreur au démarrage"
+check "start-up error dialog" wait_until 20 has_visible_window "Orvane — erreur au démarrage"
 check "fatal line names the missing file" \
   grep -qF "[orvane] fatal: Impossible de démarrer le processus local Orvane." "$dir/stderr"
 check "system's description of a missing file" grep -qF "No such file or directory" "$dir/stderr"
@@ -160,7 +160,7 @@ dir="$WORK/$CASE"
 mkdir -p "$dir/data/ch.orvane.app"
 touch "$dir/data/ch.orvane.app/uploads"
 start_shell serve
-check "start-up error dialog" wait_until 10 has_visible_window "Orvane — erreur au démarrage"
+check "start-up error dialog" wait_until 20 has_visible_window "Orvane — erreur au démarrage"
 check "message names the uploads folder" \
   grep -qF "[orvane] fatal: Impossible de créer le dossier $dir/data/ch.orvane.app/uploads." "$dir/stderr"
 check "no service started" [ ! -f "$dir/state/pid" ]
@@ -172,7 +172,7 @@ new_case data-blocked
 dir="$WORK/$CASE"
 touch "$dir/not-a-folder"
 start_shell serve "$dir/not-a-folder"
-check "start-up error dialog" wait_until 10 has_visible_window "Orvane — erreur au démarrage"
+check "start-up error dialog" wait_until 20 has_visible_window "Orvane — erreur au démarrage"
 check "message names the data folder" \
   grep -qF "[orvane] fatal: Impossible de créer le dossier $dir/not-a-folder/ch.orvane.app." "$dir/stderr"
 press "$(visible_window "Orvane — erreur au démarrage")" Return

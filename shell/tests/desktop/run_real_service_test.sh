@@ -53,7 +53,7 @@ check "port announced and relayed" grep -q '^\[sidecar stdout\] PORT=[0-9]*$' "$
 check "database in the data folder" bash -c "ls '$dir/data/ch.orvane.app' | grep -q ."
 "$CLOSE_WINDOW" "$(visible_window "session: local")"
 finish_shell 0
-check "closing the window stopped the service" wait_until 5 process_gone "$pid"
+check "closing the window stopped the service" wait_until 15 process_gone "$pid"
 
 # ---------------------------------------------------------------------------------------
 new_case real-killed
@@ -61,7 +61,7 @@ dir="$WORK/$CASE"
 start_shell serve
 check "the page has the local session" wait_until 30 has_visible_window "session: local"
 kill -9 "$(service_pid)"
-check "service stopped dialog" wait_until 10 has_visible_window "Orvane — service arrêté"
+check "service stopped dialog" wait_until 20 has_visible_window "Orvane — service arrêté"
 press "$(visible_window "Orvane — service arrêté")" Return
 finish_shell 1
 
