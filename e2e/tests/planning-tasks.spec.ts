@@ -50,6 +50,9 @@ async function openNewTaskDialog(page: Page) {
 }
 
 test.describe("task dialog from the main button", () => {
+  // Each journey signs up, sets a project up and goes through several saves.
+  test.describe.configure({ timeout: 120_000 });
+
   test("validates the form, converts the hours and creates the task", async ({ hosted, page, context }) => {
     await createAccountWithSettings(hosted, { into: context });
     await seedSections(hosted, context);
