@@ -4,6 +4,8 @@ import { apiClient, createVerifiedAccount, uniqueEmail, waitForMailLink } from "
 import type { RunningService } from "../support/service";
 
 // Account journeys through the real pages, the real service and its outbox.
+// Each journey signs up and reads e-mails, hence the longer time allowed.
+test.describe.configure({ timeout: 60_000 });
 
 async function signInThroughForm(page: Page, service: RunningService, email: string, password: string) {
   await page.goto(`${service.baseURL}/login`);
@@ -32,7 +34,6 @@ async function saveProject(page: Page, service: RunningService) {
 }
 
 test("register, confirm the address from the outbox, sign out and sign in again", async ({ hosted, page }) => {
-  test.setTimeout(60_000);
   const email = uniqueEmail("inscription");
   const password = "premier-mdp-1";
 
@@ -174,8 +175,7 @@ test.describe("accessibility", () => {
   });
 
   test("signing up and signing in work with the keyboard alone", async ({ hosted, page }) => {
-    test.setTimeout(60_000);
-    const email = uniqueEmail("clavier");
+      const email = uniqueEmail("clavier");
     const password = "clavier-mdp-1";
 
     async function tabTo(name: string) {
