@@ -3,7 +3,7 @@
  * section, bars placed to the minute. The page owns the view state (nothing of
  * it is stored); the chart draws from the model derived in `use-gantt-model`.
  */
-import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import {
   useBaselines,
   useMilestones,
@@ -35,17 +35,8 @@ import { useProjectSettingsView, useTasksManager } from './use-tasks-manager';
 const TOGGLE_FULLSCREEN_EVENT = 'tpi:toggle-fullscreen';
 const OPEN_TASK_DIALOG_EVENT = 'tpi:open-task-dialog';
 
-interface SectionManagerProps {
-  isOpen: boolean;
-  onClose: () => void;
-}
-
-// The section manager lives beside the task dialog; it plugs in here once its module exists.
-const sectionManagerModules = import.meta.glob<{ SectionManager: ComponentType<SectionManagerProps> }>('./section-manager.tsx');
-const loadSectionManager = Object.values(sectionManagerModules)[0];
-const SectionManager = loadSectionManager
-  ? lazy(() => loadSectionManager().then((module) => ({ default: module.SectionManager })))
-  : null;
+// Loaded on first use: most visits never open the section manager.
+const SectionManager = lazy(() => import('./section-manager').then((module) => ({ default: module.SectionManager })));
 
 const NO_EXCEPTIONS: RecurrenceException[] = [];
 const NO_SICK_DAYS: SickDay[] = [];
@@ -127,10 +118,7 @@ export default function GanttPage() {
     },
   });
 
-  const openSections = useCallback(() => {
-    if (SectionManager) setSectionManagerOpen(true);
-    else toast({ variant: 'info', title: 'Bientôt disponible', description: 'Le gestionnaire de sections arrive prochainement.' });
-  }, []);
+  const openSections = useCallback(() => setSectionManagerOpen(true), []);
 
   const onSelectTask = useCallback(
     (task: GanttTask) => {
@@ -246,7 +234,7 @@ export default function GanttPage() {
       </div>
 
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
-      {SectionManager && sectionManagerOpen && (
+      {sectionManagerOpen && (
         <Suspense fallback={null}>
           <SectionManager isOpen onClose={() => setSectionManagerOpen(false)} />
         </Suspense>

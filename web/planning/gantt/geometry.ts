@@ -39,14 +39,50 @@ export interface TimeScale {
   display: DisplayBounds;
 }
 
+/**
+ * The date text of a task date for lookups and comparisons. Stored dates are
+ * already "yyyy-MM-dd", so they are used as they are; anything else goes
+ * through the full normalisation. A malformed text simply finds no working day.
+ */
+export function dateKeyOf(value: string | null | undefined): string {
+  if (typeof value === 'string' && value.length === 10 && value.charCodeAt(4) === 45 && value.charCodeAt(7) === 45) return value;
+  return normalizeDateKey(value);
+}
+
+const capacityCache = new WeakMap<WorkdayBounds, number>();
+
+/** Net capacity of a day, computed once per set of workday bounds. */
+function dayCapacity(workday: WorkdayBounds): number {
+  let capacity = capacityCache.get(workday);
+  if (capacity === undefined) {
+    capacity = netCapacityOfBounds(workday);
+    capacityCache.set(workday, capacity);
+  }
+  return capacity;
+}
+
 function estimateOf(task: { estimatedMinutes?: number | null }): number {
   const value = task.estimatedMinutes;
   return typeof value === 'number' && Number.isFinite(value) ? value : 0;
 }
 
+// A planning holds few distinct start times; reading each once keeps layouts of large plans cheap.
+const clockCache = new Map<string, number | null>();
+
+/** `parseClock`, remembered per text. */
+export function clockMinute(text: string | null | undefined): number | null {
+  if (typeof text !== 'string') return null;
+  let minute = clockCache.get(text);
+  if (minute === undefined) {
+    minute = parseClock(text);
+    if (clockCache.size < 10_000) clockCache.set(text, minute);
+  }
+  return minute;
+}
+
 /** Start minute of a task on its first day: its start time, or the workday start, within the working day. */
 export function taskStartMinute(task: Pick<Task, 'startTime'>, workday: WorkdayBounds): number {
-  return clampToWorkday(parseClock(task.startTime) ?? workday.dayStartMin, workday);
+  return clampToWorkday(clockMinute(task.startTime) ?? workday.dayStartMin, workday);
 }
 
 /**
@@ -64,8 +100,8 @@ export function computeDisplayBounds(
   let latestEnd = workday.dayEndMin;
   for (const task of tasks) {
     if (task.isMilestone) continue;
-    const start = normalizeDateKey(task.startDate);
-    if (start === '' || start !== normalizeDateKey(task.endDate)) continue;
+    const start = dateKeyOf(task.startDate);
+    if (start === '' || start !== dateKeyOf(task.endDate)) continue;
     const estimate = estimateOf(task);
     if (estimate <= 0) continue;
     const startMin = taskStartMinute(task, workday);
@@ -109,8 +145,8 @@ export function baseDayWidth(input: DayWidthInput): number {
   let width = MIN_DAY_WIDTH_DAY_ZOOM;
   for (const task of input.tasks) {
     if (task.isMilestone) continue;
-    if (!input.dayIndexMap.has(normalizeDateKey(task.startDate))) continue;
-    if (!input.dayIndexMap.has(normalizeDateKey(task.endDate))) continue;
+    if (!input.dayIndexMap.has(dateKeyOf(task.startDate))) continue;
+    if (!input.dayIndexMap.has(dateKeyOf(task.endDate))) continue;
     const need = (titleWidthNeed(task.title ?? '') / Math.max(60, estimateOf(task))) * input.display.daySpanMin;
     if (need > width) width = need;
   }
@@ -173,8 +209,8 @@ export function barGeometry(
   scale: TimeScale,
   dayIndexMap: ReadonlyMap<DateKey, number>,
 ): BarGeometry | null {
-  const startDay = dayIndexMap.get(normalizeDateKey(task.startDate));
-  const endDay = dayIndexMap.get(normalizeDateKey(task.endDate));
+  const startDay = dayIndexMap.get(dateKeyOf(task.startDate));
+  const endDay = dayIndexMap.get(dateKeyOf(task.endDate));
   if (startDay === undefined || endDay === undefined) return null;
   const { workday } = scale;
   const startMin = taskStartMinute(task, workday);
@@ -192,7 +228,7 @@ export function barGeometry(
   } else {
     const firstDay = workingMinutesBetween(startMin, workday.dayEndMin, workday.breaks);
     const daysBetween = Math.max(0, endDay - startDay - 1);
-    const remaining = Math.max(0, estimate - firstDay - daysBetween * netCapacityOfBounds(workday));
+    const remaining = Math.max(0, estimate - firstDay - daysBetween * dayCapacity(workday));
     endMin = addWorkingMinutes(workday.dayStartMin, remaining, workday.breaks, workday.dayEndMin);
   }
   const width = Math.max(momentX(scale, endDay, endMin) - left, halfHour);

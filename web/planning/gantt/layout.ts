@@ -4,12 +4,11 @@
  */
 import type { DateKey, Id, Section, Task } from '../../records';
 import type { ShownTask } from '../recurrence';
-import { normalizeDateKey } from '../date-keys';
 import { roundHalfUp } from '../rounding';
 import { sectionPaletteAt, type SectionPaletteEntry } from '../vocabularies';
 import { SECTION_HEADER_HEIGHT, SECTION_SEPARATOR, TRACK_HEIGHT } from './constants';
 import { sectionPassesFilters, taskPassesFilters, type GanttFilters } from './filters';
-import { barGeometry, clampPercent, drawnBox, type BarGeometry, type DrawnBox, type TimeScale } from './geometry';
+import { barGeometry, clampPercent, dateKeyOf, drawnBox, type BarGeometry, type DrawnBox, type TimeScale } from './geometry';
 
 export type GanttTask = ShownTask<Task>;
 
@@ -51,7 +50,7 @@ export function buildSectionBlocks(
     if (!sectionPassesFilters(section.id, filters)) continue;
     const tasks = (bySection.get(section.id) ?? [])
       .filter((task) => taskPassesFilters(task, filters))
-      .map((task, index) => ({ task, index, start: normalizeDateKey(task.startDate) }))
+      .map((task, index) => ({ task, index, start: dateKeyOf(task.startDate) }))
       .sort((a, b) => orderOf(a.task) - orderOf(b.task) || compareText(a.start, b.start) || a.index - b.index)
       .map((entry) => entry.task);
     const position = blocks.length;

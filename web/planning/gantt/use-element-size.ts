@@ -1,10 +1,11 @@
-import { useEffect, useState } from 'react';
+import { useLayoutEffect, useState } from 'react';
 import type { ViewportSize } from './use-gantt-model';
 
 /** Size of an element's visible box, followed through element and window resizes. */
 export function useElementSize(element: HTMLElement | null): ViewportSize {
   const [size, setSize] = useState<ViewportSize>({ width: 0, height: 0 });
-  useEffect(() => {
+  // Measured before paint, so the first frame of the chart is drawn at its real size.
+  useLayoutEffect(() => {
     if (!element) return;
     const measure = () => {
       const width = element.clientWidth;

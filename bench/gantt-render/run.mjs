@@ -1,0 +1,198 @@
+// Gantt page with 1,000 tasks over 60 working days, in Chromium against the real service:
+//  - time to the first full render (navigation start → first frame painted after the chart's
+//    last DOM change; and the part of it after the planning lists arrived),
+//  - a zoom level change (click → painted),
+//  - frame times while the chart scrolls horizontally (and vertically) by 40 px a frame:
+//    intervals between animation frames and main-thread work per frame,
+//  - how many elements the chart holds (rows and days outside the viewport are not in the DOM).
+// Budgets: render under 200 ms, frames under 16 ms.
+//
+// Usage: node bench/gantt-render/run.mjs [runs]   (DESKTOP_API_BIN, WEB_DIST, CHROMIUM_PATH override paths)
+
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { repoRoot, startService } from './service.mjs';
+import { seedLargePlan } from './seed.mjs';
+
+const require = createRequire(path.join(repoRoot, 'e2e', 'package.json'));
+const { chromium } = require('playwright-core');
+
+const RUNS = Number(process.argv[2] ?? 7);
+const PLANNING_READS = /\/api\/(tasks|sections|project-settings|task-recurrence-exceptions)$/;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+// Records, in the page, when the chart last changed and when the frame after that change was painted.
+function installRenderProbe() {
+  const probe = { lastChange: 0, painted: 0, bars: 0 };
+  window.__ganttProbe = probe;
+  new MutationObserver(() => {
+    const frame = document.querySelector('[data-gantt-frame]');
+    if (!frame || !frame.querySelector('[data-bar]')) return;
+    probe.lastChange = performance.now();
+    const seen = probe.lastChange;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        if (probe.lastChange === seen) probe.painted = performance.now();
+      }, 0),
+    );
+  }).observe(document, { subtree: true, childList: true, attributes: true });
+}
+
+async function measureLoad(context, baseURL) {
+  const page = await context.newPage();
+  await page.addInitScript(installRenderProbe);
+  await page.goto(`${baseURL}/gantt`);
+  await page.waitForSelector('[data-gantt-frame] [data-bar]', { timeout: 20_000 });
+  await page.waitForTimeout(1200); // let the chart settle so the last change is the real last one
+  const result = await page.evaluate((readsPattern) => {
+    const reads = new RegExp(readsPattern);
+    const dataReady = Math.max(
+      ...performance
+        .getEntriesByType('resource')
+        .filter((entry) => reads.test(new URL(entry.name).pathname))
+        .map((entry) => entry.responseEnd),
+    );
+    return { painted: window.__ganttProbe.painted, dataReady };
+  }, PLANNING_READS.source);
+  return { page, navigationToChart: result.painted, dataToChart: result.painted - result.dataReady };
+}
+
+async function measureZoomChange(page, label) {
+  return page.evaluate(async (name) => {
+    const button = [...document.querySelectorAll('[data-gantt-toolbar] button')].find((b) => b.textContent === name);
+    const frame = document.querySelector('[data-gantt-frame]');
+    const start = performance.now();
+    button.click();
+    await new Promise((resolve) => {
+      const check = () => (frame.getAttribute('data-zoom') !== null && frame.dataset.zoom === ({ Jour: 'day', Semaine: 'week', Mois: 'month' })[name] ? resolve() : requestAnimationFrame(check));
+      check();
+    });
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    return performance.now() - start;
+  }, label);
+}
+
+async function measureScroll(page, cdp, axis) {
+  await page.evaluate(() => {
+    const frame = document.querySelector('[data-gantt-frame]');
+    frame.scrollTo({ left: 0, top: 0 });
+  });
+  await page.waitForTimeout(300);
+  const before = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const sample = await page.evaluate(
+    ({ axis, frames }) =>
+      new Promise((resolve) => {
+        const frame = document.querySelector('[data-gantt-frame]');
+        const stamps = [];
+        let maxNodes = 0;
+        let maxBars = 0;
+        const step = (time) => {
+          stamps.push(time);
+          if (stamps.length % 20 === 0) {
+            maxNodes = Math.max(maxNodes, frame.querySelectorAll('*').length);
+            maxBars = Math.max(maxBars, frame.querySelectorAll('[data-bar]').length);
+          }
+          if (stamps.length > frames) {
+            resolve({ stamps, maxNodes, maxBars, end: axis === 'x' ? frame.scrollLeft : frame.scrollTop });
+            return;
+          }
+          if (axis === 'x') frame.scrollLeft += 40;
+          else frame.scrollTop += 40;
+          requestAnimationFrame(step);
+        };
+        requestAnimationFrame(step);
+      }),
+    { axis, frames: 240 },
+  );
+  const after = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const intervals = sample.stamps.slice(1).map((t, i) => t - sample.stamps[i]);
+  const frames = intervals.length;
+  return {
+    intervalMedian: median(intervals),
+    intervalP95: percentile(intervals, 95),
+    intervalMax: Math.max(...intervals),
+    slowFrames: intervals.filter((v) => v > 16.7 * 1.5).length,
+    frames,
+    busyPerFrame: ((after.TaskDuration - before.TaskDuration) * 1000) / frames,
+    scriptPerFrame: ((after.ScriptDuration - before.ScriptDuration) * 1000) / frames,
+    layoutPerFrame: (((after.LayoutDuration - before.LayoutDuration) + (after.RecalcStyleDuration - before.RecalcStyleDuration)) * 1000) / frames,
+    maxNodes: sample.maxNodes,
+    maxBars: sample.maxBars,
+    distance: sample.end,
+  };
+}
+
+async function main() {
+  const service = await startService();
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+  try {
+    const seeded = await seedLargePlan(service);
+    console.log(`plan: ${seeded.tasks} tasks, ${seeded.workingDays} working days (${seeded.startDate} → ${seeded.endDate})`);
+    const context = await browser.newContext({ viewport: { width: 1440, height: 900 }, locale: 'fr-CH' });
+    await context.addCookies([{ name: 'orvane_desktop', value: service.secret, url: service.baseURL }]);
+
+    // One warm-up visit: scripts cached, service and browser warm, as on a second visit.
+    (await measureLoad(context, service.baseURL)).page.close();
+
+    const loads = [];
+    const zoomWeek = [];
+    const zoomDay = [];
+    const scrollsX = [];
+    const scrollsY = [];
+    for (let run = 0; run < RUNS; run += 1) {
+      const { page, navigationToChart, dataToChart } = await measureLoad(context, service.baseURL);
+      loads.push({ navigationToChart, dataToChart });
+      zoomWeek.push(await measureZoomChange(page, 'Semaine'));
+      zoomDay.push(await measureZoomChange(page, 'Jour'));
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Performance.enable');
+      scrollsX.push(await measureScroll(page, cdp, 'x'));
+      scrollsY.push(await measureScroll(page, cdp, 'y'));
+      const totals = await page.evaluate(() => ({
+        nodes: document.querySelectorAll('[data-gantt-frame] *').length,
+        rows: document.querySelectorAll('[data-task-row]').length,
+        days: document.querySelectorAll('[data-gantt-frame] [data-day]').length,
+      }));
+      if (run === 0) console.log(`DOM after load: ${totals.nodes} elements in the chart, ${totals.rows} task rows, ${totals.days} day cells`);
+      await page.close();
+    }
+
+    console.log(`\nmedians over ${RUNS} runs`);
+    console.log(`first full render, navigation → painted chart: ${ms(median(loads.map((l) => l.navigationToChart)))}`);
+    console.log(`first full render, planning lists received → painted chart: ${ms(median(loads.map((l) => l.dataToChart)))}  (budget 200 ms)`);
+    console.log(`zoom level change, click → painted: day→week ${ms(median(zoomWeek))}, week→day ${ms(median(zoomDay))}`);
+    for (const [name, runs] of [['horizontal', scrollsX], ['vertical', scrollsY]]) {
+      console.log(
+        `${name} scroll (40 px a frame, ${runs[0].frames} frames, ${Math.round(median(runs.map((r) => r.distance)))} px): ` +
+          `frame interval median ${ms(median(runs.map((r) => r.intervalMedian)))}, p95 ${ms(median(runs.map((r) => r.intervalP95)))}, ` +
+          `max ${ms(median(runs.map((r) => r.intervalMax)))}, slow frames (>25 ms) ${median(runs.map((r) => r.slowFrames))}; ` +
+          `main-thread work per frame ${ms(median(runs.map((r) => r.busyPerFrame)))} ` +
+          `(script ${ms(median(runs.map((r) => r.scriptPerFrame)))}, style+layout ${ms(median(runs.map((r) => r.layoutPerFrame)))})  (budget 16 ms); ` +
+          `at most ${Math.max(...runs.map((r) => r.maxNodes))} elements and ${Math.max(...runs.map((r) => r.maxBars))} bars in the DOM`,
+      );
+    }
+  } finally {
+    await browser.close();
+    await service.stop();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
