@@ -46,7 +46,7 @@ test.describe("session gate", () => {
 
   for (const [path, heading, title] of [
     ["/privacy", "Politique de confidentialité", "Politique de confidentialité — Orvane"],
-    ["/terms", "Conditions d'utilisation", "Conditions d'utilisation — Orvane"],
+    ["/terms", "Conditions Générales d'Utilisation (CGU)", "Conditions d'utilisation — Orvane"],
   ] as const) {
     test(`${path} opens with and without a session`, async ({ hosted, browser }) => {
       const visitor = await browser.newContext();
