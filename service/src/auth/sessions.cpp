@@ -68,6 +68,8 @@ SessionInfo openSession(Context& ctx, const Account& account) {
   s.createdAt = store::nowIso();
   s.expiresAt = store::isoAfterSeconds(kSessionLifetimeSeconds);
   auto& db = ctx.db();
+  // Expired sessions are never read again; clearing the account's old ones keeps the table small.
+  db.run("DELETE FROM sessions WHERE account_id = ? AND expires_at <= ?", account.id, s.createdAt);
   db.run("INSERT INTO sessions (account_id, token_hash, created_at, expires_at, user_agent, ip_address) "
          "VALUES (?, ?, ?, ?, ?, ?)",
          account.id, hashToken(s.token), s.createdAt, s.expiresAt, std::string(ctx.req.header("user-agent")),
