@@ -140,6 +140,14 @@ test("forgotten password: link from the outbox, new password, old one refused", 
   await expect(page).toHaveURL(`${hosted.baseURL}/login`);
 });
 
+test("a confirmation link that no longer works is explained on the sign-in page", async ({ hosted, page }) => {
+  await page.goto(`${hosted.baseURL}/api/auth/verify-email?token=deja-utilise&callbackURL=%2Fdashboard`);
+  await expect(page).toHaveURL(`${hosted.baseURL}/login`);
+  await expect(page.getByRole("alert")).toHaveText(
+    "Ce lien de confirmation est invalide ou a expiré. Connectez-vous pour en recevoir un nouveau.",
+  );
+});
+
 test("the reset page without a token cannot be submitted", async ({ hosted, page }) => {
   await page.goto(`${hosted.baseURL}/reset-password`);
   await expect(page.getByRole("alert")).toHaveText("Lien invalide ou expiré.");

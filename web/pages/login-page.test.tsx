@@ -102,6 +102,15 @@ describe("sign-in page", () => {
     expect(service.callsTo("/sign-in/social")[0]?.body).toEqual({ provider: "google", callbackURL: "/dashboard" });
   });
 
+  it("explains a confirmation link that no longer works, and takes the marker out of the address", async () => {
+    stubAuthService();
+    renderAt("/login?error=lien-invalide", "/login", <LoginPage />);
+    expect(screen.getByRole("alert")).toHaveTextContent(
+      "Ce lien de confirmation est invalide ou a expiré. Connectez-vous pour en recevoir un nouveau.",
+    );
+    await waitFor(() => expect(screen.getByTestId("location")).toHaveTextContent(/^\/login$/));
+  });
+
   it("opens the legal pages from the terms box in a new tab", () => {
     stubAuthService();
     renderLogin();

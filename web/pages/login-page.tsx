@@ -1,7 +1,7 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { useForm } from "react-hook-form";
 import { zodResolver } from "@hookform/resolvers/zod";
-import { useNavigate } from "react-router";
+import { useLocation, useNavigate } from "react-router";
 import { Button } from "../components/button";
 import { Input } from "../components/input";
 import { authClient } from "../app/session";
@@ -16,9 +16,18 @@ import { useGoogleSignIn } from "./account/use-google-sign-in";
 
 const FALLBACK = "Erreur de connexion";
 
+// The service sends an expired or already used confirmation link here with this marker.
+const LINK_ERROR_PARAM = "error";
+const LINK_ERROR_MESSAGE = "Ce lien de confirmation est invalide ou a expiré. Connectez-vous pour en recevoir un nouveau.";
+
+function linkError(search: string): string | null {
+  return new URLSearchParams(search).get(LINK_ERROR_PARAM) === "lien-invalide" ? LINK_ERROR_MESSAGE : null;
+}
+
 export default function LoginPage() {
   const navigate = useNavigate();
-  const [error, setError] = useState<string | null>(null);
+  const location = useLocation();
+  const [error, setError] = useState<string | null>(() => linkError(location.search));
   const [termsAccepted, setTermsAccepted] = useState(false);
   const google = useGoogleSignIn("/dashboard", "Erreur lors de la connexion Google", setError);
   const {
@@ -26,6 +35,16 @@ export default function LoginPage() {
     handleSubmit,
     formState: { errors, isSubmitting },
   } = useForm<LoginValues>({ resolver: zodResolver(loginSchema), defaultValues: { email: "", password: "" } });
+
+  // Said once; a reload should not repeat it.
+  const { pathname, search } = location;
+  useEffect(() => {
+    const params = new URLSearchParams(search);
+    if (!params.has(LINK_ERROR_PARAM)) return;
+    params.delete(LINK_ERROR_PARAM);
+    const rest = params.toString();
+    navigate({ pathname, search: rest ? `?${rest}` : "" }, { replace: true });
+  }, [pathname, search, navigate]);
 
   const onSubmit = handleSubmit(async ({ email, password }) => {
     setError(null);
