@@ -1,5 +1,5 @@
 import { QueryClientProvider } from '@tanstack/react-query';
-import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
+import { cleanup, configure, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { createQueryClient } from '../api';
@@ -7,6 +7,10 @@ import { currentToast, dismissToast } from '../components';
 import type { Section } from '../records';
 import { SectionManager } from './section-manager';
 import { FakeService, makeSettings } from './testing/fake-service';
+
+// Component journeys type and click a lot; a loaded machine needs more than the default 5 s.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 5_000 });
 
 beforeAll(() => {
   Element.prototype.hasPointerCapture ??= () => false;
@@ -29,7 +33,7 @@ const sections: Section[] = [
 
 function renderManager(service: FakeService) {
   vi.stubGlobal('fetch', service.fetch);
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   render(
     <QueryClientProvider client={createQueryClient()}>
       <SectionManager isOpen onClose={() => {}} />

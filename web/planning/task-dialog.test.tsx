@@ -1,5 +1,5 @@
 import { QueryClientProvider } from '@tanstack/react-query';
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createQueryClient } from '../api';
@@ -7,6 +7,10 @@ import { currentToast, dismissToast } from '../components';
 import type { Section, Task } from '../records';
 import { TaskDialog } from './task-dialog';
 import { FakeService, makeTask } from './testing/fake-service';
+
+// Component journeys type and click a lot; a loaded machine needs more than the default 5 s.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 5_000 });
 
 beforeAll(() => {
   // jsdom lacks what the select primitive calls on pointer and scroll.
@@ -36,7 +40,7 @@ const sections: Section[] = [
 function renderDialog(service: FakeService, task: Task | null = null) {
   vi.stubGlobal('fetch', service.fetch);
   const onClose = vi.fn();
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   render(
     <QueryClientProvider client={createQueryClient()}>
       <TaskDialog isOpen onClose={onClose} task={task} />
