@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
   try {
     services = std::make_unique<Services>(config, config.dataDir / "orvane.db");
     if (config.isDesktop) auth::ensureLocalAccount(services->store.db());
-  } catch (const std::exception& e) {
+  } catch (const store::DbError& e) {
     fatal("impossible d'ouvrir la base de données dans « " + config.dataDir.string() + " » : " + e.what());
+  } catch (const std::exception& e) {
+    fatal(std::string("réglage invalide : ") + e.what());
   }
 
   App app(*services);
