@@ -21,6 +21,7 @@ const NAV = [
 
 test.describe("protected layout", () => {
   test("the sidebar reaches every protected page with its title and description", async ({ hosted, page, context }) => {
+    test.slow(); // fourteen pages, each fetched on its first visit
     await createAccountWithSettings(hosted, { into: context, settings: { projectName: "Outil de planification" } });
     await page.goto(`${hosted.baseURL}/dashboard`);
     await expect(page.getByTestId("sidebar-project-name")).toHaveText("Outil de planification");

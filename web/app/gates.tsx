@@ -66,8 +66,13 @@ export function SessionGate() {
     session.status === "loading" || pathClass === "open" ? null : sessionRedirect(pathname, signedIn);
 
   useEffect(() => {
-    if (redirect) navigate(redirect, { replace: true });
-  }, [redirect, navigate]);
+    if (!redirect) return;
+    // Navigations land as transitions while session changes land at once: when the address
+    // bar is already ahead of the rendered path, wait for it instead of redirecting from a
+    // path the user has left (sign-out going to "/", a 401 already on its way to /login).
+    if (normalizePath(window.location.pathname) !== normalizePath(pathname)) return;
+    navigate(redirect, { replace: true });
+  }, [redirect, pathname, navigate]);
 
   if (pathClass === "open") return <OpenRoutes />;
   if (session.status === "loading" || redirect) return <PageSpinner />;
