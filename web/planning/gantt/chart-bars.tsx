@@ -148,12 +148,18 @@ const Bar = memo(function Bar({ bar, top, zoom, scale, colorMode, palette, onSel
             <div className="absolute inset-y-0 w-0.5 bg-white" style={{ left: piece.progressWidth - 1 }} />
           )}
           {index === titlePiece && (
-            <span className="absolute inset-x-2.5 top-1/2 line-clamp-2 -translate-y-1/2 text-xs font-semibold leading-tight text-white drop-shadow-sm">
+            <span
+              className={cn(
+                'absolute inset-x-2.5 line-clamp-2 font-semibold text-white drop-shadow-sm',
+                // With the assignee below, the title keeps to the upper part of the bar.
+                assigneePiece === index ? 'top-0.5 text-[11px] leading-[13px]' : 'top-1/2 -translate-y-1/2 text-xs leading-tight',
+              )}
+            >
               {task.title}
             </span>
           )}
           {index === assigneePiece && (
-            <span className="absolute bottom-0.5 right-1.5 max-w-[45%] truncate text-[9px] font-medium text-white/90">{task.assignee}</span>
+            <span className="absolute bottom-0 right-1.5 max-w-[60%] truncate text-[9px] font-medium leading-[11px] text-white/90">{task.assignee}</span>
           )}
         </div>
       ))}

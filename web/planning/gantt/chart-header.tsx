@@ -52,7 +52,7 @@ export const ChartHeader = memo(function ChartHeader({ model, zoom, firstDay, la
           open({ x: event.clientX, y: event.clientY });
         }}
         className={cn(
-          'absolute top-0 flex flex-col overflow-hidden border-r-2 border-border/70 outline-none focus-visible:bg-primary/10',
+          'absolute top-0 flex flex-col overflow-clip border-r-2 border-border/70 outline-none focus-visible:bg-primary/10',
           monday && zoom !== 'month' && 'border-l-2 border-l-primary',
         )}
         style={{ left: d * dayWidth, width: dayWidth, height: HEADER_HEIGHT, backgroundImage: sick ? SICK_HATCH : undefined }}

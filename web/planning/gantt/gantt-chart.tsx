@@ -150,7 +150,7 @@ export function GanttChart(props: GanttChartProps) {
       ref={props.frameRef}
       onScroll={onScroll}
       onContextMenu={(event) => event.preventDefault()}
-      className="relative h-full w-full overflow-auto overscroll-contain rounded-xl border bg-card"
+      className="relative h-full w-full overflow-auto overscroll-contain rounded-xl border bg-card [overflow-anchor:none]"
       data-gantt-frame
       data-zoom={zoom}
       data-day-width={model.scale.dayWidth}
