@@ -5,6 +5,12 @@ import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
 import type { RunningService } from "../support/service";
 
+/** The toast area; the toast primitive also copies each text for a moment into a hidden announcer outside it. */
+function toasts(page: Page): Locator {
+  return page.getByRole("region", { name: /^Notifications/ });
+}
+
+
 interface Stored {
   id: number;
   title?: string;
@@ -80,8 +86,8 @@ test.describe("planning from the Gantt chart", () => {
     // 100 % is refused while "Analyse" is not done, and nothing is sent.
     await dialog.getByLabel("Avancement").fill("100");
     await dialog.getByRole("button", { name: "Enregistrer" }).click();
-    await expect(page.getByText("Complétion bloquée")).toBeVisible();
-    await expect(page.getByText("Impossible de passer cette tâche à 100% car elle dépend encore de : Analyse.")).toBeVisible();
+    await expect(toasts(page).getByText("Complétion bloquée")).toBeVisible();
+    await expect(toasts(page).getByText("Impossible de passer cette tâche à 100% car elle dépend encore de : Analyse.")).toBeVisible();
     expect(taskWrites).toHaveLength(0);
 
     // An ordinary edit is saved and closes the dialog.
@@ -119,8 +125,8 @@ test.describe("planning from the Gantt chart", () => {
 
     page.once("dialog", (box) => void box.accept());
     await dialog.getByRole("button", { name: "Supprimer" }).click();
-    await expect(page.getByText("Tâche supprimée")).toBeVisible();
-    await expect(page.getByText("La tâche a été retirée du planning.")).toBeVisible();
+    await expect(toasts(page).getByText("Tâche supprimée")).toBeVisible();
+    await expect(toasts(page).getByText("La tâche a été retirée du planning.")).toBeVisible();
     await expect(dialog).toBeHidden();
     await expect(page.getByRole("button", { name: "Développement du module", exact: true })).toHaveCount(0);
     expect((await service.get("/api/tasks")).map((t) => t.title)).toEqual(["Analyse", "Maquettes"]);
@@ -143,7 +149,7 @@ test.describe("planning from the Gantt chart", () => {
     await manager.getByRole("combobox", { name: "Phase de la nouvelle section" }).click();
     await page.getByRole("option", { name: "Initialisation" }).click();
     await add.click();
-    await expect(page.getByText("Section créée")).toBeVisible();
+    await expect(toasts(page).getByText("Section créée")).toBeVisible();
     await expect(name).toHaveValue("");
     for (const section of ["Réalisation", "Tests", "Brouillon"]) {
       await name.fill(section);
@@ -159,7 +165,7 @@ test.describe("planning from the Gantt chart", () => {
     await expect(rename).toBeFocused();
     await rename.fill("Tests unitaires");
     await rename.press("Enter");
-    await expect(page.getByText("Section modifiée")).toBeVisible();
+    await expect(toasts(page).getByText("Section modifiée")).toBeVisible();
     await expect(rows).toHaveText(["AnalyseInitialisation", "Réalisation", "Tests unitaires", "Brouillon"]);
 
     // Delete: refused first, then accepted.
@@ -173,7 +179,7 @@ test.describe("planning from the Gantt chart", () => {
     await expect(rows).toHaveCount(4);
     page.once("dialog", (box) => void box.accept());
     await manager.getByRole("button", { name: "Supprimer la section Brouillon" }).click();
-    await expect(page.getByText("Section supprimée")).toBeVisible();
+    await expect(toasts(page).getByText("Section supprimée")).toBeVisible();
     await expect(rows).toHaveCount(3);
 
     // Drag the last row to the top by its handle.
@@ -187,7 +193,7 @@ test.describe("planning from the Gantt chart", () => {
     await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2 - 8, { steps: 4 });
     await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2 - 6, { steps: 12 });
     await page.mouse.up();
-    await expect(page.getByText("Sections réorganisées")).toBeVisible();
+    await expect(toasts(page).getByText("Sections réorganisées")).toBeVisible();
     await expect(rows).toHaveText(["Tests unitaires", "AnalyseInitialisation", "Réalisation"]);
     expect(sectionWrites.map((r) => [r.method(), r.postDataJSON()])).toEqual([
       ["PUT", { order: 0 }],

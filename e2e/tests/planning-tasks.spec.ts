@@ -1,9 +1,15 @@
 // Creating tasks from the frame's main button against the real service.
 
-import type { BrowserContext, Page, Request } from "@playwright/test";
+import type { BrowserContext, Locator, Page, Request } from "@playwright/test";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
 import type { RunningService } from "../support/service";
+
+/** The toast area; the toast primitive also copies each text for a moment into a hidden announcer outside it. */
+function toasts(page: Page): Locator {
+  return page.getByRole("region", { name: /^Notifications/ });
+}
+
 
 interface StoredTask {
   id: number;
@@ -85,8 +91,8 @@ test.describe("task dialog from the main button", () => {
     await dialog.getByRole("button", { name: "Créer" }).click();
     expect((await created).ok()).toBe(true);
 
-    await expect(page.getByText("Tâche créée")).toBeVisible();
-    await expect(page.getByText("La nouvelle tâche a été ajoutée avec succès.")).toBeVisible();
+    await expect(toasts(page).getByText("Tâche créée")).toBeVisible();
+    await expect(toasts(page).getByText("La nouvelle tâche a été ajoutée avec succès.")).toBeVisible();
     await expect(dialog).toBeHidden();
     const [task] = await storedTasks(hosted, context);
     expect(task).toMatchObject({
@@ -117,9 +123,9 @@ test.describe("task dialog from the main button", () => {
     await expect(dialog.getByText("Chaque jour ouvré")).toBeVisible();
     await expect(dialog.getByRole("checkbox", { name: "Jalon" })).toBeDisabled();
     await dialog.getByRole("button", { name: "Créer" }).click();
-    await expect(page.getByText("Durée trop longue pour une tâche récurrente")).toBeVisible();
+    await expect(toasts(page).getByText("Durée trop longue pour une tâche récurrente")).toBeVisible();
     await expect(
-      page.getByText(
+      toasts(page).getByText(
         "Une occurrence de 10h dépasse la capacité restante du jour (8h 30min) depuis l'heure de début choisie. Réduisez les heures, avancez l'heure de début, ou désactivez la récurrence.",
       ),
     ).toBeVisible();
@@ -130,9 +136,9 @@ test.describe("task dialog from the main button", () => {
     await dialog.getByRole("checkbox", { name: "Quotidien" }).uncheck();
     await dialog.getByLabel("Fin").fill("2026-03-02");
     await dialog.getByRole("button", { name: "Créer" }).click();
-    await expect(page.getByText("Heures supplémentaires détectées")).toBeVisible();
+    await expect(toasts(page).getByText("Heures supplémentaires détectées")).toBeVisible();
     await expect(
-      page.getByText(
+      toasts(page).getByText(
         "Cette tâche de 10h dépasse la capacité journalière (8h 30min) de 1h 30min. L'apprenti fera des heures supplémentaires ce jour-là.",
       ),
     ).toBeVisible();
@@ -184,8 +190,8 @@ test.describe("task dialog from the main button", () => {
     await dialog.getByLabel("Avancement").fill("100");
     await expect(dialog.getByTestId("task-progress-value")).toHaveText("100%");
     await dialog.getByRole("button", { name: "Créer" }).click();
-    await expect(page.getByText("Complétion bloquée")).toBeVisible();
-    await expect(page.getByText("Impossible de passer cette tâche à 100% car elle dépend encore de : Maquettes.")).toBeVisible();
+    await expect(toasts(page).getByText("Complétion bloquée")).toBeVisible();
+    await expect(toasts(page).getByText("Impossible de passer cette tâche à 100% car elle dépend encore de : Maquettes.")).toBeVisible();
     expect((await storedTasks(hosted, context)).map((t) => t.title)).toEqual(["Analyse", "Maquettes"]);
 
     await dialog.getByLabel("Avancement").fill("50");
