@@ -73,8 +73,7 @@ test("register, confirm the address from the outbox, sign out and sign in again"
   await saveProject(page, hosted);
   await page.goto(`${hosted.baseURL}/dashboard`);
   await page.getByRole("button", { name: "Se deconnecter" }).click();
-  // Where the sidebar lands after signing out is the frame's journey; here the session must be gone.
-  await expect(page.getByRole("button", { name: "Se deconnecter" })).toHaveCount(0);
+  await expect(page).toHaveURL(`${hosted.baseURL}/`);
   expect(await (await page.request.get(`${hosted.baseURL}/api/auth/get-session`)).json()).toBeNull();
 
   await signInThroughForm(page, hosted, email, password);
