@@ -14,7 +14,7 @@ import {
   useTaskRecurrenceExceptions,
   useTasks,
 } from '../api';
-import { cn, PageSpinner, toast } from '../components';
+import { cn, Spinner, toast } from '../components';
 import type { Baseline, Id, Milestone, RecurrenceException, SickDay, Task, TaskDependency } from '../records';
 import { BaselineButton } from './gantt/gantt-baseline-button';
 import { GanttChart, todayScrollLeft } from './gantt/gantt-chart';
@@ -146,8 +146,6 @@ export default function GanttPage() {
   }, [frame, model]);
 
   const loading = manager.isLoading || settings.isLoading || exceptionsQuery.isLoading;
-  if (loading) return <PageSpinner />;
-
   const failed = tasksQuery.isError || sectionsQuery.isError;
   const noSections = sections.length === 0;
   const noTasks = tasks.length === 0;
@@ -192,7 +190,12 @@ export default function GanttPage() {
       />
 
       <div id="gantt-chart-area" className="relative min-h-0 flex-1" data-create-mode={createMode || undefined}>
-        {failed ? (
+        {loading ? (
+          // The toolbar is already there; only the chart waits for its lists.
+          <div className="flex h-full items-center justify-center" role="status" aria-label="Chargement">
+            <Spinner className="size-8" />
+          </div>
+        ) : failed ? (
           <div className="flex h-full items-center justify-center rounded-xl border bg-card p-8 text-center text-sm text-destructive" role="alert">
             Impossible de charger le planning. Vérifiez la connexion au service puis rechargez la page.
           </div>

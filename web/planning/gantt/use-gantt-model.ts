@@ -139,20 +139,25 @@ export function useGanttModel(data: GanttData, options: GanttViewOptions, viewpo
   const titlesById = useMemo(() => new Map(shownTasks.map((task) => [task.id, task.title])), [shownTasks]);
 
   const gridWidth = dayWidth * workingDays.length;
-  return {
-    workingDays,
-    workingDayKeys,
-    dayIndexMap,
-    workday,
-    scale,
-    shownTasks,
-    layouts,
-    vertical,
-    sidebarWidth,
-    gridWidth,
-    totalWidth: Math.max(sidebarWidth + gridWidth, viewport.width),
-    sickDayIndexes,
-    milestoneMarks,
-    titlesById,
-  };
+  const totalWidth = Math.max(sidebarWidth + gridWidth, viewport.width);
+  // One object per change of its parts, so the memoised layers of the chart skip unrelated renders.
+  return useMemo(
+    () => ({
+      workingDays,
+      workingDayKeys,
+      dayIndexMap,
+      workday,
+      scale,
+      shownTasks,
+      layouts,
+      vertical,
+      sidebarWidth,
+      gridWidth,
+      totalWidth,
+      sickDayIndexes,
+      milestoneMarks,
+      titlesById,
+    }),
+    [workingDays, workingDayKeys, dayIndexMap, workday, scale, shownTasks, layouts, vertical, sidebarWidth, gridWidth, totalWidth, sickDayIndexes, milestoneMarks, titlesById],
+  );
 }
