@@ -1,4 +1,5 @@
 import { expect, test } from "../support/fixtures";
+import { emulateDesktopShell } from "../support/desktop-shell";
 
 // The landing page and the legal pages as a visitor without a session sees them.
 
@@ -38,9 +39,7 @@ test.describe("download section", () => {
 
   test("inside the desktop application there is nothing to download", async ({ hosted, page }) => {
     // The shell injects its command bridge into every page before it loads.
-    await page.addInitScript(() => {
-      (window as unknown as Record<string, unknown>).__ORVANE_BRIDGE__ = { invoke: () => Promise.resolve(null) };
-    });
+    await emulateDesktopShell(page);
     await page.goto(`${hosted.baseURL}/`);
     await expect(page.getByRole("heading", { name: "Tout ce dont vous avez besoin" })).toBeVisible();
     await expect(page.locator("#download")).toHaveCount(0);
