@@ -8,6 +8,7 @@
 #include "http/server.hpp"
 
 #include <cstring>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -41,6 +42,10 @@ uint16_t lastPort(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Big answers (the task list of a large plan is several hundred kilobytes) would otherwise be
+  // mapped and unmapped on every request, and the page faults cost more than building them.
+  mallopt(M_MMAP_THRESHOLD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   Config config;
   try {
     config = Config::fromEnvironment();

@@ -29,11 +29,7 @@ void registerTaskRoutes(http::Router& router) {
   using http::Access;
 
   router.add("GET", "/api/tasks", Access::Account, [](Context& ctx) {
-    auto tasks = store::listTasks(ctx.db(), ctx.accountId());
-    json::array out;
-    out.reserve(tasks.size());
-    for (const auto& t : tasks) out.push_back(taskJson(t));
-    return http::Response::json(200, out);
+    return tasksResponse(ctx.db(), ctx.accountId());
   });
 
   router.add("POST", "/api/tasks", Access::Account, [](Context& ctx) {
@@ -49,7 +45,7 @@ void registerTaskRoutes(http::Router& router) {
       store::insertTask(db, account, t);
       return *store::findTask(db, account, t.id);
     });
-    return http::Response::json(201, taskJson(task));
+    return taskResponse(201, task);
   });
 
   router.add("PUT", "/api/tasks/{id}", Access::Account, [](Context& ctx) {
@@ -70,7 +66,7 @@ void registerTaskRoutes(http::Router& router) {
       store::updateTask(db, account, t);
       return *store::findTask(db, account, id);
     });
-    return http::Response::json(200, taskJson(task));
+    return taskResponse(200, task);
   });
 
   router.add("DELETE", "/api/tasks/{id}", Access::Account, [](Context& ctx) {

@@ -43,6 +43,48 @@ std::optional<int64_t> readMilestoneId(const boost::json::value* v) {
 
 }  // namespace
 
+TaskView viewOf(const Task& t) {
+  auto opt = [](const std::optional<std::string>& v) {
+    return v ? std::optional<std::string_view>(*v) : std::nullopt;
+  };
+  TaskView v;
+  v.id = t.id;
+  v.sectionId = t.sectionId;
+  v.title = t.title;
+  v.description = opt(t.description);
+  v.status = t.status;
+  v.priority = t.priority;
+  v.startDate = t.startDate;
+  v.endDate = t.endDate;
+  v.startTime = opt(t.startTime);
+  v.estimatedMinutes = t.estimatedMinutes;
+  v.progress = t.progress;
+  v.assignee = opt(t.assignee);
+  v.isMilestone = t.isMilestone;
+  v.isRecurring = t.isRecurring;
+  v.recurrenceRule = opt(t.recurrenceRule);
+  v.order = t.order;
+  v.milestoneId = t.milestoneId;
+  v.createdAt = t.createdAt;
+  v.updatedAt = t.updatedAt;
+  v.sectionName = opt(t.sectionName);
+  v.phase = opt(t.phase);
+  return v;
+}
+
+PlanningOrderKey planningOrderKey(const TaskView& t, std::optional<int64_t> sectionOrder) {
+  PlanningOrderKey k;
+  k.unclassified = !t.sectionId;
+  k.sectionOrder = t.sectionId ? sectionOrder.value_or(0) : 0;
+  k.sectionId = t.sectionId.value_or(0);
+  k.order = t.order;
+  // Stored dates are "yyyy-MM-dd": their digits as one number sort like the text.
+  for (char c : t.startDate)
+    if (c >= '0' && c <= '9') k.startDay = k.startDay * 10 + (c - '0');
+  k.id = t.id;
+  return k;
+}
+
 bool isTaskStatus(std::string_view s) {
   return s == "todo" || s == "in_progress" || s == "blocked" || s == "done";
 }

@@ -3,6 +3,7 @@
 
 #include <boost/json/fwd.hpp>
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,40 @@ struct Task {
   // Read only: taken from the owning section when the task is read.
   std::optional<std::string> sectionName, phase;
 };
+
+// A task's fields without owning them: what the JSON writer reads, whether the task comes from
+// a record or straight from a row of the store (then valid only while that row is).
+struct TaskView {
+  int64_t id = 0;
+  std::optional<int64_t> sectionId;
+  std::string_view title;
+  std::optional<std::string_view> description;
+  std::string_view status, priority, startDate, endDate;
+  std::optional<std::string_view> startTime;
+  int64_t estimatedMinutes = 0;
+  int64_t progress = 0;
+  std::optional<std::string_view> assignee;
+  bool isMilestone = false;
+  bool isRecurring = false;
+  std::optional<std::string_view> recurrenceRule;
+  int64_t order = 0;
+  std::optional<int64_t> milestoneId;
+  std::string_view createdAt, updatedAt;
+  std::optional<std::string_view> sectionName, phase;
+};
+
+TaskView viewOf(const Task& t);
+
+// Where a task stands in the planning: the tasks of each section in section order (tasks
+// without a section last), then by the task's order, its start date and its id.
+struct PlanningOrderKey {
+  bool unclassified = false;
+  int64_t sectionOrder = 0, sectionId = 0, order = 0;
+  int startDay = 0;  // yyyymmdd
+  int64_t id = 0;
+  auto operator<=>(const PlanningOrderKey&) const = default;
+};
+PlanningOrderKey planningOrderKey(const TaskView& t, std::optional<int64_t> sectionOrder);
 
 bool isTaskStatus(std::string_view s);
 bool isTaskPriority(std::string_view p);

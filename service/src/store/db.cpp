@@ -53,6 +53,10 @@ std::string Statement::getText(int col) const {
   auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
   return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string{};
 }
+std::string_view Statement::getView(int col) const {
+  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+  return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string_view{};
+}
 std::optional<std::string> Statement::getOptText(int col) const {
   if (isNull(col)) return std::nullopt;
   return getText(col);

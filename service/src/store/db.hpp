@@ -68,6 +68,8 @@ class Statement {
   double getDouble(int col) const;
   std::string getText(int col) const;
   std::optional<std::string> getOptText(int col) const;
+  // The text without a copy; valid until the next step or reset.
+  std::string_view getView(int col) const;
   std::optional<int64_t> getOptInt(int col) const;
   std::optional<double> getOptDouble(int col) const;
 
@@ -98,6 +100,7 @@ class Cursor {
   double getDouble(int col) const { return s_->getDouble(col); }
   std::string getText(int col) const { return s_->getText(col); }
   std::optional<std::string> getOptText(int col) const { return s_->getOptText(col); }
+  std::string_view getView(int col) const { return s_->getView(col); }
   std::optional<int64_t> getOptInt(int col) const { return s_->getOptInt(col); }
   std::optional<double> getOptDouble(int col) const { return s_->getOptDouble(col); }
 

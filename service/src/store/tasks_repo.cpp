@@ -2,6 +2,7 @@
 
 #include "store/store.hpp"
 
+
 namespace orvane::store {
 
 namespace {
@@ -42,14 +43,56 @@ domain::Task taskFrom(const Cursor& c) {
 
 }  // namespace
 
-std::vector<domain::Task> listTasks(Database& db, int64_t accountId) {
-  std::vector<domain::Task> out;
-  auto c = db.query(std::string(kSelect) +
-                        "WHERE t.account_id = ? "
-                        "ORDER BY s.id IS NULL, s.\"order\", s.id, t.\"order\", t.start_date, t.id",
-                    accountId);
-  while (c.step()) out.push_back(taskFrom(c));
-  return out;
+void forEachTask(Database& db, int64_t accountId,
+                 const std::function<void(const domain::TaskView&, std::optional<int64_t> sectionOrder)>& fn) {
+  // The few sections are read first and looked up per task: cheaper than joining every row.
+  struct SectionInfo {
+    int64_t id, order;
+    std::string name, phase;
+  };
+  std::vector<SectionInfo> sections;
+  {
+    auto c = db.query("SELECT id, \"order\", name, phase FROM sections WHERE account_id = ?", accountId);
+    while (c.step()) sections.push_back({c.getInt(0), c.getInt(1), c.getText(2), c.getText(3)});
+  }
+  auto optView = [](const Cursor& c, int col) {
+    return c.isNull(col) ? std::nullopt : std::optional<std::string_view>(c.getView(col));
+  };
+  auto c = db.query(
+      "SELECT id, section_id, title, description, status, priority, start_date, end_date, start_time, "
+      "estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, \"order\", "
+      "milestone_id, created_at, updated_at FROM tasks WHERE account_id = ?",
+      accountId);
+  domain::TaskView v;
+  while (c.step()) {
+    v.id = c.getInt(0);
+    v.sectionId = c.getOptInt(1);
+    v.title = c.getView(2);
+    v.description = optView(c, 3);
+    v.status = c.getView(4);
+    v.priority = c.getView(5);
+    v.startDate = c.getView(6);
+    v.endDate = c.getView(7);
+    v.startTime = optView(c, 8);
+    v.estimatedMinutes = c.getInt(9);
+    v.progress = c.getInt(10);
+    v.assignee = optView(c, 11);
+    v.isMilestone = c.getInt(12) != 0;
+    v.isRecurring = c.getInt(13) != 0;
+    v.recurrenceRule = optView(c, 14);
+    v.order = c.getInt(15);
+    v.milestoneId = c.getOptInt(16);
+    v.createdAt = c.getView(17);
+    v.updatedAt = c.getView(18);
+    const SectionInfo* section = nullptr;
+    if (v.sectionId)
+      for (const auto& s : sections)
+        if (s.id == *v.sectionId) section = &s;
+    v.sectionName = section ? std::optional<std::string_view>(section->name) : std::nullopt;
+    // A section without a phase stores the empty text.
+    v.phase = section && !section->phase.empty() ? std::optional<std::string_view>(section->phase) : std::nullopt;
+    fn(v, section ? std::optional<int64_t>(section->order) : std::nullopt);
+  }
 }
 
 std::optional<domain::Task> findTask(Database& db, int64_t accountId, int64_t id) {

@@ -5,14 +5,17 @@
 #include "domain/task_rules.hpp"
 #include "store/db.hpp"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace orvane::store {
 
-// In planning order: section order (tasks without a section last), then the task's order,
-// start date and id. One query, with the section's name and phase joined in.
-std::vector<domain::Task> listTasks(Database& db, int64_t accountId);
+// Every task of the account, in no particular order, with the section's name, phase and order
+// joined in: one query, and the texts are handed over without copies (valid only during the
+// call). The listing sorts by domain::planningOrderKey.
+void forEachTask(Database& db, int64_t accountId,
+                 const std::function<void(const domain::TaskView&, std::optional<int64_t> sectionOrder)>& fn);
 std::optional<domain::Task> findTask(Database& db, int64_t accountId, int64_t id);
 bool taskExists(Database& db, int64_t accountId, int64_t id);
 
