@@ -207,11 +207,38 @@ test.describe("Gantt chart", () => {
     await dialog.getByRole("button", { name: "Annuler" }).click();
     await expect(dialog).toBeHidden();
 
-    // Non-working hours: the whole day, midnight to midnight.
+    // The options menu: import and exports wait for their features, the critical path for dependencies.
     await page.getByRole("button", { name: "Jour", exact: true }).click();
     await page.locator("#gantt-more-options").click();
+    const items = page.getByRole("menuitem");
+    await expect(items).toHaveText([
+      "Importer CSV / JSON",
+      "Exporter PDF",
+      "Exporter PNG",
+      "Exporter SVG",
+      "Exporter Mermaid",
+      "Exporter JSON",
+      "Exporter XLSX",
+      "Chemin critique",
+      "Afficher heures non ouvrées",
+      "Snap : Libre",
+      "Snap : 15 min",
+      "Snap : 30 min",
+      "Snap : 60 minactif",
+    ]);
+    await expect(page.getByRole("menuitem", { name: "Chemin critique" })).toBeDisabled();
+    // Non-working hours: the whole day, midnight to midnight.
     await page.getByRole("menuitem", { name: "Afficher heures non ouvrées" }).click();
     await expect(chart(page).locator("[data-day]").first()).toContainText("00:00");
     await expect(chart(page).locator("[data-day]").first()).toContainText("23:00");
+
+    // Create mode and full screen are switches with their own titles; full screen hides the frame's sidebar.
+    await page.locator("#gantt-edit-mode").click();
+    await expect(page.locator("#gantt-edit-mode")).toHaveAttribute("title", "Désactiver le mode création");
+    await page.getByRole("button", { name: "Plein écran" }).click();
+    await expect(page.getByRole("button", { name: "Quitter le plein écran" })).toBeVisible();
+    await expect(page.getByRole("button", { name: "Nouvelle Tâche" })).toBeHidden();
+    await page.getByRole("button", { name: "Quitter le plein écran" }).click();
+    await expect(page.getByRole("button", { name: "Nouvelle Tâche" })).toBeVisible();
   });
 });
