@@ -2,6 +2,7 @@
 
 import type { TaskPriority, TaskStatus, JournalStartTimePrefill } from "./enums";
 import type { Break, Id, ProjectSettings, ProjectSettingsInput, TaskInput, WorkingHours } from "./types";
+import { roundHalfUp } from "../planning/rounding";
 
 /** Trimmed text, or null when nothing is left. */
 export function nullIfBlank(value: string | null | undefined): string | null {
@@ -12,7 +13,8 @@ export function nullIfBlank(value: string | null | undefined): string | null {
 
 /** Hours typed in a form to whole minutes (halves round up). */
 export function hoursToMinutes(hours: number): number {
-  return Math.round(hours * 60);
+  // Half-up on the decimal value: 2.675 h is 161 minutes, not 160.
+  return roundHalfUp(hours * 60);
 }
 
 export interface TaskFormInput {

@@ -66,6 +66,8 @@ describe("task form to record", () => {
   it("rounds hours to whole minutes and sends blanks as null", () => {
     const body = taskFormToInput({ ...task, estimatedHours: 1.1, assignee: "   ", startTime: "" });
     expect(body.estimatedMinutes).toBe(66);
+    // 2.675 × 60 is 160.4999… in binary floating point; the decimal half still goes up.
+    expect(taskFormToInput({ ...task, estimatedHours: 2.675 }).estimatedMinutes).toBe(161);
     expect(body.assignee).toBeNull();
     expect(body.startTime).toBeNull();
     expect(body.recurrenceRule).toBeNull();
