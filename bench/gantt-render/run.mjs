@@ -98,6 +98,8 @@ async function measureRenderAfterData(context, baseURL) {
   await requested;
   await page.waitForLoadState('load');
   await page.waitForTimeout(1500);
+  // Playwright sets up its helpers on a page's first evaluation: keep that out of the measure.
+  await page.evaluate(() => window.__ganttProbe.painted);
   const before = await threadMetrics(cdp);
   const start = await page.evaluate(() => performance.now());
   release();
