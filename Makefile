@@ -18,8 +18,15 @@ $(BUILD_DIR)/build.ninja:
 native: setup $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-web: setup
+# The web UI is rebuilt only when one of its files changed since the last build.
+WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -type f -print 2>/dev/null)
+WEB_STAMP := $(BUILD_DIR)/bin/web-dist/index.html
+
+web: setup $(WEB_STAMP)
+
+$(WEB_STAMP): $(WEB_SOURCES)
 	cd web && npm run --silent build
+	@touch $@
 
 build: native web
 
