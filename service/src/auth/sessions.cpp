@@ -43,10 +43,14 @@ Account ensureLocalAccount(store::Database& db) {
   if (auto a = findLocalAccount(db)) return *a;
   std::string now = store::nowIso();
   db.transaction([&] {
-    // The address is a placeholder: the local account never signs in with a password.
+    // The address is a placeholder shown in the sidebar: the local account never signs in with a
+    // password. Should a data folder hold an account with that address, a unique one is taken.
+    std::string email = "local@orvane.local";
+    if (db.query("SELECT 1 FROM accounts WHERE email = ?", email).step())
+      email = "local-" + randomToken().substr(0, 12) + "@orvane.local";
     db.run("INSERT INTO accounts (email, name, email_verified, role, is_local, created_at, updated_at) "
            "VALUES (?, ?, 1, 'user', 1, ?, ?)",
-           "local-" + randomToken().substr(0, 12) + "@orvane.local", "Utilisateur local", now, now);
+           email, "Utilisateur local", now, now);
   });
   return *findLocalAccount(db);
 }

@@ -55,7 +55,6 @@ TEST(AccountDeletion, HostedTakesEveryRowOfTheAccountAndNothingElse) {
 TEST(AccountDeletion, DesktopStartsAFreshLocalAccount) {
   ServiceProcess svc;
   auto c = desktopClient(svc);
-  auto before = c.get("/api/auth/get-session").json().at("user").at("email");
   fillProject(c);
   ASSERT_EQ(rowCounts(svc), "1 1 1");
 
@@ -66,7 +65,7 @@ TEST(AccountDeletion, DesktopStartsAFreshLocalAccount) {
   // The same desktop cookie now reaches the new, empty account.
   auto session = c.get("/api/auth/get-session").json();
   ASSERT_TRUE(session.is_object());
-  EXPECT_NE(session.at("user").at("email"), before) << "another account, not the old one kept";
+  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM accounts"), "1") << "the old account is gone, not kept beside";
   EXPECT_TRUE(c.get("/api/project-settings").json().is_null());
   EXPECT_TRUE(c.get("/api/tasks").json().as_array().empty());
 }
