@@ -114,6 +114,9 @@ test("forgotten password: link from the outbox, new password, old one refused", 
   await page.goto(`${hosted.baseURL}/login`);
   await page.getByRole("link", { name: "Mot de passe oublié ?" }).click();
   await expect(page).toHaveURL(`${hosted.baseURL}/forgot-password`);
+  // The address changes before the page's module has loaded: wait for the page itself, or the
+  // sign-in form's field may still be the one filled.
+  await expect(page.getByRole("heading", { level: 1, name: "Mot de passe oublié" })).toBeVisible();
   await page.getByLabel("Email").fill(account.email);
   await page.getByRole("button", { name: "Envoyer le lien" }).click();
   await expect(
