@@ -2,25 +2,10 @@ import { describe, expect, it } from 'vitest';
 import type { RecurrenceException, Task } from '../records';
 import { expandRecurringTasks, isOccurrence } from './recurrence';
 import { listWorkingDays } from './working-days';
+import { makeTask } from './testing/fake-service';
 
 function task(overrides: Partial<Task> & Pick<Task, 'id'>): Task {
-  return {
-    title: `Tâche ${overrides.id}`,
-    sectionId: 1,
-    status: 'todo',
-    priority: 'medium',
-    progress: 0,
-    estimatedMinutes: 60,
-    startTime: '08:00',
-    startDate: '2026-03-16',
-    endDate: '2026-03-16',
-    assignee: null,
-    isMilestone: false,
-    isRecurring: false,
-    recurrenceRule: null,
-    order: 0,
-    ...overrides,
-  };
+  return makeTask({ startTime: '08:00', ...overrides });
 }
 
 // Two weeks of the default calendar: 16–20 and 23–27 March 2026.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Section, Task, TaskFormValues } from '../records';
+import type { Section, TaskFormValues } from '../records';
 import {
   awaitedTaskIds,
   awaitedTaskTitle,
@@ -9,26 +9,9 @@ import {
   taskFormValues,
   type SaveContext,
 } from './task-dialog-logic';
+import { makeTask } from './testing/fake-service';
 
-function task(overrides: Partial<Task> & Pick<Task, 'id'>): Task {
-  return {
-    title: `Tâche ${overrides.id}`,
-    sectionId: 1,
-    status: 'todo',
-    priority: 'medium',
-    startDate: '2026-03-16',
-    endDate: '2026-03-16',
-    startTime: null,
-    estimatedMinutes: 60,
-    progress: 0,
-    assignee: null,
-    isMilestone: false,
-    isRecurring: false,
-    recurrenceRule: null,
-    order: 0,
-    ...overrides,
-  };
-}
+const task = makeTask;
 
 function form(overrides: Partial<TaskFormValues> = {}): TaskFormValues {
   return {

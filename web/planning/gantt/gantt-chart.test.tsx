@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useState } from 'react';
 import type { Milestone, ProjectSettings, Section, SickDay, Task } from '../../records';
 import { buildProjectSettingsView } from '../use-tasks-manager';
+import { makeTask } from '../testing/fake-service';
 import { EMPTY_FILTERS } from './filters';
 import { GanttChart } from './gantt-chart';
 import type { GanttTask } from './layout';
@@ -22,24 +23,7 @@ const settings = {
 const sections: Section[] = [{ id: 1, name: 'Analyse', phase: 'initialisation', order: 0 }];
 
 function task(overrides: Partial<Task>): Task {
-  return {
-    id: 1,
-    title: 'Tâche',
-    sectionId: 1,
-    status: 'todo',
-    priority: 'medium',
-    startDate: '2026-03-16',
-    endDate: '2026-03-16',
-    startTime: '08:00',
-    estimatedMinutes: 60,
-    progress: 0,
-    assignee: null,
-    isMilestone: false,
-    isRecurring: false,
-    recurrenceRule: null,
-    order: 0,
-    ...overrides,
-  };
+  return makeTask({ id: 1, title: 'Tâche', startTime: '08:00', ...overrides });
 }
 
 function Harness({ data, onSelect = () => {} }: { data: Omit<GanttData, 'settings' | 'sections' | 'exceptions' | 'dependencies'>; onSelect?: (task: GanttTask) => void }) {

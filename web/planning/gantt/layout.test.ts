@@ -3,6 +3,7 @@ import type { Section, Task } from '../../records';
 import { expandRecurringTasks } from '../recurrence';
 import { listWorkingDays } from '../working-days';
 import { defaultWorkdayBounds } from '../workday';
+import { makeTask } from '../testing/fake-service';
 import { assigneeOptions, EMPTY_FILTERS, type GanttFilters } from './filters';
 import type { TimeScale } from './geometry';
 import { blockHeights, buildSectionBlocks, initialsOf, layoutBlock, summarise, verticalLayout, type GanttTask } from './layout';
@@ -16,26 +17,7 @@ const scale: TimeScale = {
 
 let nextId = 1;
 function task(overrides: Partial<Task>): Task {
-  const id = overrides.id ?? nextId++;
-  return {
-    id,
-    title: `Tâche ${id}`,
-    sectionId: 1,
-    status: 'todo',
-    priority: 'medium',
-    startDate: '2026-03-16',
-    endDate: '2026-03-16',
-    startTime: null,
-    estimatedMinutes: 60,
-    progress: 0,
-    assignee: null,
-    isMilestone: false,
-    isRecurring: false,
-    recurrenceRule: null,
-    order: 0,
-    phase: 'conception',
-    ...overrides,
-  };
+  return makeTask({ phase: 'conception', ...overrides, id: overrides.id ?? nextId++ });
 }
 
 const sections: Section[] = [
