@@ -1,0 +1,51 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import {
+  checklistDisplay,
+  markPageVisited,
+  markWelcomeDue,
+  ONBOARDING_CHANGED_EVENT,
+  ONBOARDING_KEYS,
+  readOnboardingFlags,
+  readVisitedPages,
+  resetChecklist,
+  setChecklistMinimized,
+  dismissChecklist,
+} from "./onboarding-storage";
+
+afterEach(() => window.localStorage.clear());
+
+describe("onboarding storage", () => {
+  it("derives the checklist display from the two flags, closed first", () => {
+    expect(checklistDisplay()).toBe("open");
+    setChecklistMinimized(true);
+    expect(checklistDisplay()).toBe("minimized");
+    dismissChecklist();
+    expect(checklistDisplay()).toBe("closed");
+    resetChecklist();
+    expect(window.localStorage.getItem(ONBOARDING_KEYS.dismissed)).toBeNull();
+    expect(window.localStorage.getItem(ONBOARDING_KEYS.minimized)).toBeNull();
+    expect(checklistDisplay()).toBe("open");
+  });
+
+  it("writes the welcome key as the text true and tells the page", () => {
+    const listener = vi.fn();
+    window.addEventListener(ONBOARDING_CHANGED_EVENT, listener);
+    markWelcomeDue();
+    window.removeEventListener(ONBOARDING_CHANGED_EVENT, listener);
+    expect(window.localStorage.getItem("tpi-onboarding-show-welcome")).toBe("true");
+    expect(readOnboardingFlags().showWelcome).toBe(true);
+    expect(listener).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([["not json"], ['{"a":1}'], ['["/gantt", 3]']])("reads visited pages %s without failing", (raw) => {
+    window.localStorage.setItem(ONBOARDING_KEYS.visitedPages, raw);
+    expect(readVisitedPages()).toEqual(raw.startsWith("[") ? ["/gantt"] : []);
+  });
+
+  it("records each visited path once", () => {
+    markPageVisited("/evaluation");
+    markPageVisited("/evaluation");
+    markPageVisited("/cahier-des-charges");
+    expect(readVisitedPages()).toEqual(["/evaluation", "/cahier-des-charges"]);
+  });
+});
