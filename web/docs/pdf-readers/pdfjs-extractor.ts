@@ -19,8 +19,22 @@ interface PdfjsDocument {
 }
 
 interface PdfjsPage {
-  getTextContent(): Promise<{ items: readonly object[] }>;
+  streamTextContent(): ReadableStream<{ items: readonly object[] }>;
   cleanup(): boolean | void;
+}
+
+/**
+ * The page's text items, read from pdf.js's stream with a plain reader: its own getTextContent
+ * iterates the stream with `for await`, which WebKit's ReadableStream does not support.
+ */
+async function readTextItems(page: PdfjsPage): Promise<object[]> {
+  const reader = page.streamTextContent().getReader();
+  const items: object[] = [];
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) return items;
+    for (const item of value.items) items.push(item);
+  }
 }
 
 function toTextItem(item: object): PdfTextItem | null {
@@ -54,8 +68,8 @@ export function createPdfjsExtractor(lib: PdfjsLibrary, options: { verbosity?: n
         async pageItems(index) {
           const page = await doc.getPage(index + 1);
           try {
-            const content = await page.getTextContent();
-            return content.items.map(toTextItem).filter((i): i is PdfTextItem => i !== null);
+            const items = await readTextItems(page);
+            return items.map(toTextItem).filter((i): i is PdfTextItem => i !== null);
           } finally {
             page.cleanup();
           }
