@@ -10,7 +10,12 @@ export type {
   SpecificationData,
   SpecificationReadResult,
 } from "./types";
-export { PdfReadError, readCriteriaPdf, readSpecificationPdf, UNREADABLE_PDF_MESSAGE } from "./read-pdf";
+export {
+  PdfReadError,
+  readCriteriaPdf,
+  readSpecificationPdf,
+  UNREADABLE_PDF_MESSAGE,
+} from "./read-pdf";
 export { NOTHING_FOUND_WARNING, readSpecificationText } from "./specification-rules";
 export { NO_CRITERIA_WARNING, readCriteriaLines } from "./criteria-rules";
 export { criteriaPageLines, specificationText } from "./text-lines";

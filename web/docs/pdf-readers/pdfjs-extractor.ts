@@ -47,7 +47,10 @@ function toTextItem(item: object): PdfTextItem | null {
 }
 
 /** Text extraction through pdf.js; the library decides where the parsing runs (its worker). */
-export function createPdfjsExtractor(lib: PdfjsLibrary, options: { verbosity?: number } = {}): PdfTextExtractor {
+export function createPdfjsExtractor(
+  lib: PdfjsLibrary,
+  options: { verbosity?: number } = {},
+): PdfTextExtractor {
   return {
     async open(bytes) {
       // pdf.js hands its buffer over to the worker: give it a copy so the caller's bytes survive.

@@ -28,7 +28,10 @@ const lazyBrowserExtractor: PdfTextExtractor = {
   },
 };
 
-async function openDocument(extractor: PdfTextExtractor, bytes: Uint8Array): Promise<PdfDocumentText> {
+async function openDocument(
+  extractor: PdfTextExtractor,
+  bytes: Uint8Array,
+): Promise<PdfDocumentText> {
   try {
     return await extractor.open(bytes);
   } catch (error) {

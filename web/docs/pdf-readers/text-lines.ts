@@ -50,7 +50,7 @@ export function specificationPageLines(items: readonly PdfTextItem[]): string[] 
     .filter((line) => line !== "");
 }
 
-/** The whole text of the specification document: every page's lines, each page closed by a break. */
+/** The specification document's text: every page's lines, each page closed by a break. */
 export function specificationText(pages: readonly (readonly PdfTextItem[])[]): string {
   const lines: string[] = [];
   for (const items of pages) {
