@@ -16,6 +16,10 @@ async function loadExcel(): Promise<ExcelModule> {
   return module.default?.Workbook ? module.default : module;
 }
 
+/** Row heights in points. */
+const NOTE_ROW_HEIGHT = 45;
+const TWO_LINE_ROW_HEIGHT = 30;
+
 const solid = (argb: string): Fill => ({ type: 'pattern', pattern: 'solid', fgColor: { argb } });
 
 const SICK_PATTERN: Fill = {
@@ -56,6 +60,9 @@ export function writeXlsxLayout(ExcelJS: ExcelModule, layout: XlsxLayout): Workb
   const note = mergeRow(sheet, 1, 1, NOTE_LAST_COLUMN);
   note.value = layout.note;
   note.font = { italic: true };
+  // A merged cell clips its text: wrap the note over three lines so it can be read whole.
+  note.alignment = { wrapText: true, vertical: 'top' };
+  sheet.getRow(1).height = NOTE_ROW_HEIGHT;
 
   const legendTitle = sheet.getCell(2, 1);
   legendTitle.value = 'Légende :';
@@ -100,7 +107,11 @@ export function writeXlsxLayout(ExcelJS: ExcelModule, layout: XlsxLayout): Workb
       time.alignment = { horizontal: 'center' };
     } else {
       time.alignment = { horizontal: 'center', vertical: 'middle', wrapText: true };
-      if (row.overtime) time.font = { bold: true, color: { argb: WORKBOOK_COLOURS.overtimeText } };
+      if (row.overtime) {
+        time.font = { bold: true, color: { argb: WORKBOOK_COLOURS.overtimeText } };
+        // Spreadsheet programs do not grow a row for wrapped text on opening.
+        sheet.getRow(row.row).height = TWO_LINE_ROW_HEIGHT;
+      }
     }
     for (const gridCell of row.cells) {
       const cell = sheet.getCell(row.row, gridCell.column);
