@@ -5,6 +5,7 @@
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import ExcelJS from 'exceljs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Section } from '../../records';
 import { makeSettings, makeTask } from '../testing/fake-service';
@@ -312,5 +313,16 @@ describe('planning workbook read by openpyxl', () => {
 describe('planning workbook file', () => {
   it('is a zip package', () => {
     for (const bytes of bytesOf.values()) expect(Array.from(bytes.slice(0, 4))).toEqual([0x50, 0x4b, 0x03, 0x04]);
+  });
+
+  it('puts the separator on the last cell of a merged day only, not on every cell of it', async () => {
+    // openpyxl redraws merged ranges from their edges, so the cells' own styles are read here.
+    const book = new ExcelJS.Workbook();
+    await book.xlsx.load(bytesOf.get('full.xlsx')!.buffer as ArrayBuffer);
+    const sheet = book.worksheets[0]!;
+    const rightEdge = (ref: string) => sheet.getCell(ref).border?.right?.style;
+    expect(['C3', 'U3', 'V3', 'W3', 'AP3'].map(rightEdge)).toEqual([undefined, undefined, 'medium', undefined, 'medium']);
+    expect(['C9', 'U9', 'V9'].map(rightEdge)).toEqual([undefined, undefined, 'medium']);
+    expect(['T6', 'U6', 'V6'].map(rightEdge)).toEqual([undefined, 'thin', 'medium']);
   });
 });

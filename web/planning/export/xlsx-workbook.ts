@@ -1,10 +1,10 @@
 // Writes the planning's half-hour grid (xlsx-layout.ts) into an XLSX workbook.
 // The spreadsheet writer is heavy, so it is loaded here on first use only.
 
-import type { Borders, Cell, Fill, Workbook, Worksheet } from 'exceljs';
+import type { Alignment, Cell, Fill, Style, Workbook, Worksheet } from 'exceljs';
 import type { PlanningExportData } from './export-data';
 import { WORKBOOK_COLOURS } from './xlsx-colours';
-import { buildXlsxLayout, FIRST_TASK_ROW, NOTE_LAST_COLUMN, type XlsxExportOptions, type XlsxLayout } from './xlsx-layout';
+import { buildXlsxLayout, NOTE_LAST_COLUMN, type XlsxExportOptions, type XlsxLayout } from './xlsx-layout';
 
 export const XLSX_MEDIA_TYPE = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
 
@@ -31,7 +31,28 @@ const SICK_PATTERN: Fill = {
 
 const thinWhite = { style: 'thin', color: { argb: WORKBOOK_COLOURS.cellBorder } } as const;
 const separator = { style: 'medium', color: { argb: WORKBOOK_COLOURS.daySeparator } } as const;
-const FILLED_CELL_BORDER: Partial<Borders> = { top: thinWhite, left: thinWhite, bottom: thinWhite, right: thinWhite };
+const centred: Partial<Alignment> = { horizontal: 'center', vertical: 'middle' };
+
+type CellStyle = Partial<Style>;
+
+/**
+ * One style object per distinct look, shared by every cell that has it. The
+ * writer recognises a style object it has seen and skips re-encoding it, which
+ * is most of the time spent on a large grid. Shared objects are never mutated:
+ * each cell gets its complete style in one assignment.
+ */
+class SharedStyles {
+  private readonly byKey = new Map<string, CellStyle>();
+
+  get(key: string, make: () => CellStyle): CellStyle {
+    let style = this.byKey.get(key);
+    if (!style) {
+      style = make();
+      this.byKey.set(key, style);
+    }
+    return style;
+  }
+}
 
 /** Merges a range of one row, leaving a single cell alone (merging it would be refused). */
 function mergeRow(sheet: Worksheet, row: number, first: number, last: number): Cell {
@@ -39,9 +60,9 @@ function mergeRow(sheet: Worksheet, row: number, first: number, last: number): C
   return sheet.getCell(row, first);
 }
 
-/** Adds a medium right border to a cell, keeping the borders it has. */
-function addSeparator(cell: Cell): void {
-  cell.border = { ...(cell.border ?? {}), right: separator };
+/** Gives every cell of a row range its style; `styleOf` is asked per column. */
+function styleRange(sheet: Worksheet, row: number, first: number, last: number, styleOf: (column: number) => CellStyle): void {
+  for (let column = first; column <= last; column += 1) sheet.getCell(row, column).style = styleOf(column);
 }
 
 /** Fills an exceljs workbook from a layout; pure apart from the library object it writes into. */
@@ -50,6 +71,7 @@ export function writeXlsxLayout(ExcelJS: ExcelModule, layout: XlsxLayout): Workb
   const sheet = workbook.addWorksheet(layout.sheetName, {
     views: [{ state: 'frozen', xSplit: 2, ySplit: 3, topLeftCell: 'C4', activeCell: 'C4' }],
   });
+  const styles = new SharedStyles();
 
   sheet.getColumn(1).width = 40;
   sheet.getColumn(2).width = 10;
@@ -57,106 +79,137 @@ export function writeXlsxLayout(ExcelJS: ExcelModule, layout: XlsxLayout): Workb
     for (let column = day.firstColumn; column <= day.lastColumn; column += 1) sheet.getColumn(column).width = 3;
   }
 
-  const note = mergeRow(sheet, 1, 1, NOTE_LAST_COLUMN);
-  note.value = layout.note;
-  note.font = { italic: true };
-  // A merged cell clips its text: wrap the note over three lines so it can be read whole.
-  note.alignment = { wrapText: true, vertical: 'top' };
+  // A merged cell clips its text: the note wraps over three lines so it can be read whole.
+  mergeRow(sheet, 1, 1, NOTE_LAST_COLUMN).value = layout.note;
+  const noteStyle: CellStyle = { font: { italic: true }, alignment: { wrapText: true, vertical: 'top' } };
+  styleRange(sheet, 1, 1, NOTE_LAST_COLUMN, () => noteStyle);
   sheet.getRow(1).height = NOTE_ROW_HEIGHT;
 
+  const bold: CellStyle = { font: { bold: true } };
+  const boldCentred: CellStyle = { font: { bold: true }, alignment: { horizontal: 'center' } };
   const legendTitle = sheet.getCell(2, 1);
   legendTitle.value = 'Légende :';
-  legendTitle.font = { bold: true };
+  legendTitle.style = bold;
   for (const chip of layout.legend) {
-    for (const column of [chip.column, chip.column + 1]) sheet.getCell(2, column).fill = solid(chip.colour);
-    const cell = mergeRow(sheet, 2, chip.column, chip.column + 1);
-    cell.value = chip.name;
-    cell.font = { bold: true, size: 9, color: { argb: WORKBOOK_COLOURS.headerText } };
-    cell.alignment = { horizontal: 'center', vertical: 'middle' };
+    mergeRow(sheet, 2, chip.column, chip.column + 1).value = chip.name;
+    const chipStyle = styles.get(`chip ${chip.colour}`, () => ({
+      font: { bold: true, size: 9, color: { argb: WORKBOOK_COLOURS.headerText } },
+      alignment: centred,
+      fill: solid(chip.colour),
+    }));
+    styleRange(sheet, 2, chip.column, chip.column + 1, () => chipStyle);
   }
 
   const tasksHead = sheet.getCell(3, 1);
   tasksHead.value = 'Tâches';
-  tasksHead.font = { bold: true };
+  tasksHead.style = bold;
   const timeHead = sheet.getCell(3, 2);
   timeHead.value = 'Temps';
-  timeHead.font = { bold: true };
-  timeHead.alignment = { horizontal: 'center' };
+  timeHead.style = boldCentred;
 
   if (layout.totalRow === null) return workbook;
   const totalRow = layout.totalRow;
 
+  // Day separators: a medium right edge on the last cell of every day.
+  const dayEnds = new Set(layout.daySeparators ? layout.days.map((day) => day.lastColumn) : []);
+  const withEdge = (base: CellStyle, column: number, key: string): CellStyle => {
+    if (!dayEnds.has(column)) return base;
+    return styles.get(`${key} |`, () => ({ ...base, border: { ...(base.border ?? {}), right: separator } }));
+  };
+
   for (const day of layout.days) {
-    const colour = day.sick ? WORKBOOK_COLOURS.sickDayHeader : WORKBOOK_COLOURS.dayHeader;
-    for (let column = day.firstColumn; column <= day.lastColumn; column += 1) sheet.getCell(3, column).fill = solid(colour);
-    const header = mergeRow(sheet, 3, day.firstColumn, day.lastColumn);
-    header.value = day.header;
-    header.font = { bold: true, color: { argb: WORKBOOK_COLOURS.headerText } };
-    header.alignment = { horizontal: 'center', vertical: 'middle' };
-    if (layout.daySeparators) addSeparator(sheet.getCell(3, day.lastColumn));
+    mergeRow(sheet, 3, day.firstColumn, day.lastColumn).value = day.header;
+    const key = `header ${day.sick}`;
+    const header = styles.get(key, () => ({
+      font: { bold: true, color: { argb: WORKBOOK_COLOURS.headerText } },
+      alignment: centred,
+      fill: solid(day.sick ? WORKBOOK_COLOURS.sickDayHeader : WORKBOOK_COLOURS.dayHeader),
+    }));
+    styleRange(sheet, 3, day.firstColumn, day.lastColumn, (column) => withEdge(header, column, key));
   }
+
+  const milestoneText: CellStyle = { font: { color: { argb: WORKBOOK_COLOURS.milestoneText } } };
+  const milestoneTime: CellStyle = { ...milestoneText, alignment: { horizontal: 'center' } };
+  const time: CellStyle = { alignment: { horizontal: 'center', vertical: 'middle', wrapText: true } };
+  const overtimeTime: CellStyle = { ...time, font: { bold: true, color: { argb: WORKBOOK_COLOURS.overtimeText } } };
+  const milestoneMark: CellStyle = {
+    font: { bold: true, color: { argb: WORKBOOK_COLOURS.milestoneText } },
+    alignment: centred,
+    fill: solid(WORKBOOK_COLOURS.milestoneCell),
+  };
+  const sickCell: CellStyle = { fill: SICK_PATTERN };
+  const plainCell: CellStyle = {};
+  const sickColumns = layout.days.filter((day) => day.sick);
+
+  /** Hatch on sick days and separators on the cells of a row that hold no task time. */
+  const styleEmptyGridCells = (row: number, taken: ReadonlySet<number>) => {
+    for (const day of sickColumns) {
+      for (let column = day.firstColumn; column <= day.lastColumn; column += 1) {
+        if (!taken.has(column)) sheet.getCell(row, column).style = withEdge(sickCell, column, 'sick');
+      }
+    }
+    for (const column of dayEnds) {
+      if (!taken.has(column) && !sickColumns.some((day) => day.lastColumn === column)) {
+        sheet.getCell(row, column).style = withEdge(plainCell, column, 'plain');
+      }
+    }
+  };
 
   for (const row of layout.rows) {
     const title = sheet.getCell(row.row, 1);
-    const time = sheet.getCell(row.row, 2);
+    const duration = sheet.getCell(row.row, 2);
     title.value = row.title;
-    time.value = row.time;
+    duration.value = row.time;
     if (row.kind === 'milestone') {
-      title.font = { color: { argb: WORKBOOK_COLOURS.milestoneText } };
-      time.font = { color: { argb: WORKBOOK_COLOURS.milestoneText } };
-      time.alignment = { horizontal: 'center' };
+      title.style = milestoneText;
+      duration.style = milestoneTime;
+    } else if (row.overtime) {
+      duration.style = overtimeTime;
+      // Spreadsheet programs do not grow a row for wrapped text on opening.
+      sheet.getRow(row.row).height = TWO_LINE_ROW_HEIGHT;
     } else {
-      time.alignment = { horizontal: 'center', vertical: 'middle', wrapText: true };
-      if (row.overtime) {
-        time.font = { bold: true, color: { argb: WORKBOOK_COLOURS.overtimeText } };
-        // Spreadsheet programs do not grow a row for wrapped text on opening.
-        sheet.getRow(row.row).height = TWO_LINE_ROW_HEIGHT;
-      }
+      duration.style = time;
     }
+    const taken = new Set<number>();
     for (const gridCell of row.cells) {
       const cell = sheet.getCell(row.row, gridCell.column);
-      cell.fill = solid(gridCell.colour);
+      taken.add(gridCell.column);
       if (gridCell.milestone) {
         cell.value = '❖';
-        cell.font = { bold: true, color: { argb: WORKBOOK_COLOURS.milestoneText } };
-        cell.alignment = { horizontal: 'center', vertical: 'middle' };
+        cell.style = withEdge(milestoneMark, gridCell.column, 'milestone');
       } else {
-        cell.border = { ...FILLED_CELL_BORDER };
+        const key = `task ${gridCell.colour}`;
+        const taskCell = styles.get(key, () => ({
+          fill: solid(gridCell.colour),
+          border: { top: thinWhite, left: thinWhite, bottom: thinWhite, right: thinWhite },
+        }));
+        cell.style = withEdge(taskCell, gridCell.column, key);
       }
     }
+    styleEmptyGridCells(row.row, taken);
   }
-
-  // Hatch what nobody could work on, up to the empty row above the totals.
-  for (const day of layout.days) {
-    if (!day.sick) continue;
-    for (let row = FIRST_TASK_ROW; row < totalRow; row += 1) {
-      for (let column = day.firstColumn; column <= day.lastColumn; column += 1) {
-        const cell = sheet.getCell(row, column);
-        if (!cell.fill) cell.fill = SICK_PATTERN;
-      }
-    }
-  }
+  // The empty row above the totals is hatched and separated too.
+  styleEmptyGridCells(totalRow - 1, new Set());
 
   const totalLabel = sheet.getCell(totalRow, 1);
   totalLabel.value = 'Total';
-  totalLabel.font = { bold: true };
+  totalLabel.style = bold;
   const totalTime = sheet.getCell(totalRow, 2);
   totalTime.value = layout.totalText;
-  totalTime.font = { bold: true };
-  totalTime.alignment = { horizontal: 'center' };
+  totalTime.style = boldCentred;
   for (const day of layout.days) {
-    const cell = mergeRow(sheet, totalRow, day.firstColumn, day.lastColumn);
-    cell.value = day.total.text;
-    cell.alignment = { horizontal: 'center' };
-    if (day.total.style === 'sick') cell.font = { bold: true, italic: true, color: { argb: WORKBOOK_COLOURS.greyText } };
-    else if (day.total.style === 'overload') cell.font = { bold: true, color: { argb: WORKBOOK_COLOURS.overtimeText } };
-    else cell.font = { bold: true };
-  }
-
-  if (layout.daySeparators) {
-    for (const day of layout.days) {
-      for (let row = FIRST_TASK_ROW; row <= totalRow; row += 1) addSeparator(sheet.getCell(row, day.lastColumn));
-    }
+    mergeRow(sheet, totalRow, day.firstColumn, day.lastColumn).value = day.total.text;
+    const key = `total ${day.total.style}`;
+    const total = styles.get(key, () => {
+      if (day.total.style === 'sick') {
+        return { font: { bold: true, italic: true, color: { argb: WORKBOOK_COLOURS.greyText } }, alignment: { horizontal: 'center' } };
+      }
+      if (day.total.style === 'overload') {
+        return { font: { bold: true, color: { argb: WORKBOOK_COLOURS.overtimeText } }, alignment: { horizontal: 'center' } };
+      }
+      return boldCentred;
+    });
+    styleRange(sheet, totalRow, day.firstColumn, day.lastColumn, (column) => withEdge(total, column, key));
   }
   return workbook;
 }
@@ -166,6 +219,9 @@ export async function buildPlanningWorkbook(data: PlanningExportData, options: X
   // Layout first: a planning the sheet cannot hold fails before the library is even loaded.
   const layout = buildXlsxLayout(data, options);
   const ExcelJS = await loadExcel();
-  const buffer = await writeXlsxLayout(ExcelJS, layout).xlsx.writeBuffer();
+  // The fastest compression level: a fifth less CPU on a large grid for a somewhat larger file.
+  const buffer = await writeXlsxLayout(ExcelJS, layout).xlsx.writeBuffer({
+    zip: { compression: 'DEFLATE', compressionOptions: { level: 1 } },
+  });
   return new Uint8Array(buffer as ArrayBuffer);
 }
