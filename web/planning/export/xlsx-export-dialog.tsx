@@ -1,5 +1,5 @@
 import { Check } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { saveContent, savedFileMessage } from '../../api';
 import {
   Button,
@@ -80,6 +80,13 @@ function XlsxExportForm({ onClose, data }: Omit<XlsxExportDialogProps, 'open'>) 
   const [colours, setColours] = useState<SectionColourChoices>({});
   const [daySeparators, setDaySeparators] = useState(false);
   const [exporting, setExporting] = useState(false);
+  // The writer is large: fetch it while the user chooses colours, so "Exporter" does not wait for it.
+  useEffect(() => {
+    import('./xlsx-workbook').then(
+      (module) => module.preloadWorkbookWriter(),
+      () => {},
+    );
+  }, []);
   const groups = useMemo(
     () => groupSectionsByPhase(data.sections, data.settings?.methodology),
     [data.sections, data.settings?.methodology],

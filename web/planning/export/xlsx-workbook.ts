@@ -10,10 +10,25 @@ export const XLSX_MEDIA_TYPE = 'application/vnd.openxmlformats-officedocument.sp
 
 type ExcelModule = typeof import('exceljs');
 
-async function loadExcel(): Promise<ExcelModule> {
-  const module = (await import('exceljs')) as ExcelModule & { default?: ExcelModule };
-  // The browser bundle arrives as a CommonJS default export, the Node build as named exports.
-  return module.default?.Workbook ? module.default : module;
+let excelLoading: Promise<ExcelModule> | null = null;
+
+function loadExcel(): Promise<ExcelModule> {
+  excelLoading ??= import('exceljs').then(
+    (module: ExcelModule & { default?: ExcelModule }) =>
+      // The browser bundle arrives as a CommonJS default export, the Node build as named exports.
+      module.default?.Workbook ? module.default : module,
+    (error: unknown) => {
+      // A failed load (a dropped connection) may succeed on the next try.
+      excelLoading = null;
+      throw error;
+    },
+  );
+  return excelLoading;
+}
+
+/** Starts loading the spreadsheet writer ahead of the export; failures are left to the export itself. */
+export function preloadWorkbookWriter(): void {
+  loadExcel().catch(() => {});
 }
 
 /** Row heights in points. */
