@@ -179,6 +179,18 @@ describe('days', () => {
     expect(layout.days.map((day) => day.header)).toEqual(['Jour 1 21.03.2026 Samedi', 'Jour 2 22.03.2026 Dimanche']);
   });
 
+  it.each<[string, number[], string[]]>([
+    ['every weekday excluded', [0, 1, 2, 3, 4, 5, 6], []],
+    ['every weekday but Saturday, with a stray value', [0, 1, 2, 3, 4, 5, 7], [SAT]],
+  ])('with %s, list only the days left; the rows stay', (_name, excludedDays, dates) => {
+    const layout = layoutOf([makeTask({ id: 1, title: 'A', startDate: MON, endDate: NEXT_MON })], {
+      settings: makeSettings({ excludedDays }),
+    });
+    expect(layout.days.map((day) => day.date)).toEqual(dates);
+    expect(layout.rows.map((row) => row.title)).toEqual(['A']);
+    expect(layout.totalText).toBe('1h');
+  });
+
   it('are none when no task remains, and the sheet keeps its three head rows only', () => {
     const layout = layoutOf([]);
     expect(layout.days).toEqual([]);

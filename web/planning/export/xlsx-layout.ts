@@ -194,7 +194,8 @@ interface DayListing {
  */
 function listExportDays(first: DateKey, last: DateKey, excluded: ReadonlySet<number>, slotsPerDay: number): DayListing {
   const listing: DayListing = { dates: [], weekdays: [] };
-  if (first === '' || last === '' || last < first || excluded.size >= 7) return listing;
+  const everyWeekdayExcluded = [0, 1, 2, 3, 4, 5, 6].every((weekday) => excluded.has(weekday));
+  if (first === '' || last === '' || last < first || everyWeekdayExcluded) return listing;
   const [y, m, d] = first.split('-').map(Number) as [number, number, number];
   for (let offset = 0; ; offset += 1) {
     const day = new Date(y, m - 1, d + offset);
