@@ -7,7 +7,6 @@ import {
   Dialog,
   DialogContent,
   DialogDescription,
-  DialogFooter,
   DialogHeader,
   DialogTitle,
   Popover,
@@ -154,7 +153,7 @@ function XlsxExportForm({ onClose, data }: Omit<XlsxExportDialogProps, 'open'>) 
         Séparateurs de jours
       </label>
 
-      <DialogFooter className="sm:justify-between">
+      <div className="flex flex-col-reverse gap-2 sm:flex-row sm:items-center sm:justify-between">
         <Button variant="ghost" onClick={() => setColours({})} disabled={exporting}>
           Réinitialiser
         </Button>
@@ -166,7 +165,7 @@ function XlsxExportForm({ onClose, data }: Omit<XlsxExportDialogProps, 'open'>) 
             Exporter
           </Button>
         </div>
-      </DialogFooter>
+      </div>
     </DialogContent>
   );
 }
