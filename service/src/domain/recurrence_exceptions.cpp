@@ -15,9 +15,16 @@ using http::badRequest;
 
 RecurrenceException readRecurrenceException(const boost::json::object& body) {
   api::Fields f(body);
+  int64_t taskId = f.requiredInt("taskId", "La tâche est requise.");
+  if (taskId <= 0) throw http::notFound("Tâche introuvable.");
+  RecurrenceException e = readRecurrenceExceptionFields(body);
+  e.taskId = taskId;
+  return e;
+}
+
+RecurrenceException readRecurrenceExceptionFields(const boost::json::object& body) {
+  api::Fields f(body);
   RecurrenceException e;
-  e.taskId = f.requiredInt("taskId", "La tâche est requise.");
-  if (e.taskId <= 0) throw http::notFound("Tâche introuvable.");
   auto date = f.optText("date");
   if (!date) throw badRequest("La date est requise.");
   if (!isDate(*date)) throw badRequest("La date n'est pas une date valide (aaaa-mm-jj).");

@@ -27,6 +27,8 @@ struct RecurrenceException {
 // Reads a new exception from a request body (task id, date, type and override fields) and
 // checks each value's form. Throws http::HttpError(400) with a French sentence.
 RecurrenceException readRecurrenceException(const boost::json::object& body);
+// The same without the task: the date, the type and the override fields.
+RecurrenceException readRecurrenceExceptionFields(const boost::json::object& body);
 
 // True when `date` (a valid date) is one of a daily task's occurrences: between its start and
 // end dates, both included, on a weekday that `excludedDays` (0 = Sunday … 6 = Saturday) does
