@@ -76,6 +76,12 @@ int32_t lowerCodePoint(int32_t cp) {
   return cp;
 }
 
+// The 1-based position a user reads for an index of the import, without overflowing on the
+// largest number a file may carry.
+std::string position(int64_t index) {
+  return index < 0 ? std::to_string(index + 1) : std::to_string(static_cast<uint64_t>(index) + 1);
+}
+
 }  // namespace
 
 std::string foldCase(std::string_view text) {
@@ -129,15 +135,15 @@ void checkImport(PlanningImport& im) {
     const auto& t = im.tasks[i];
     auto label = elementLabel("Tâche", i, t.task.title);
     if (!inRange(t.sectionIndex, im.sections.size()))
-      throw RuleError(elementError(label, "La section n° " + std::to_string(*t.sectionIndex + 1) +
+      throw RuleError(elementError(label, "La section n° " + position(*t.sectionIndex) +
                                               " n'existe pas dans l'import."));
     if (!inRange(t.milestoneIndex, im.milestones.size()))
-      throw RuleError(elementError(label, "Le jalon n° " + std::to_string(*t.milestoneIndex + 1) +
+      throw RuleError(elementError(label, "Le jalon n° " + position(*t.milestoneIndex) +
                                               " n'existe pas dans l'import."));
   }
 
   auto missingTask = [&](const std::string& label, int64_t index) {
-    return RuleError(elementError(label, "La tâche n° " + std::to_string(index + 1) + " n'existe pas dans l'import."));
+    return RuleError(elementError(label, "La tâche n° " + position(index) + " n'existe pas dans l'import."));
   };
   std::vector<ImportLink> links;
   std::set<std::pair<int64_t, int64_t>> seenLinks;

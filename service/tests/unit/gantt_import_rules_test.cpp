@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 using namespace orvane::domain;
@@ -76,6 +77,8 @@ TEST(GanttImportRules, RefusesTheFirstFaultNamingItsElement) {
        "Tâche 1 « Lire » : la section n° 0 n'existe pas dans l'import."},
       {"milestone index past the end", [](auto& im) { im.tasks[0].milestoneIndex = 1; },
        "Tâche 1 « Lire » : le jalon n° 2 n'existe pas dans l'import."},
+      {"largest index", [](auto& im) { im.tasks[0].milestoneIndex = INT64_MAX; },
+       "Tâche 1 « Lire » : le jalon n° 9223372036854775808 n'existe pas dans l'import."},
       {"link to a missing task", [](auto& im) { im.dependencies = {{0, 1}, {1, 3}}; },
        "Dépendance 2 : la tâche n° 4 n'existe pas dans l'import."},
       {"self link", [](auto& im) { im.dependencies = {{1, 1}}; },
