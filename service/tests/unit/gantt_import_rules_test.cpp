@@ -111,6 +111,16 @@ TEST(GanttImportRules, AcceptsAChainAndADiamond) {
   EXPECT_EQ(refusal(im).first, "");
 }
 
+TEST(GanttImportRules, SectionNamesCountCharactersNotBytes) {
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += "é";
+  auto im = sample();
+  im.sections[0].name = accented;  // 400 bytes, 200 characters
+  EXPECT_EQ(refusal(im).first, "");
+  im.sections[0].name = accented + "e";
+  EXPECT_NE(refusal(im).first, "");
+}
+
 TEST(GanttImportRules, CollapsesRepeatedLinksKeepingTheFirst) {
   auto im = sample();
   im.dependencies = {{1, 0}, {2, 0}, {1, 0}, {2, 0}, {0, 2}};
