@@ -3,6 +3,7 @@
 // is written, and written in one transaction: a refused import changes nothing.
 
 #include "api/json_input.hpp"
+#include "api/recurrence_exception_input.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
 #include "domain/gantt_import.hpp"
@@ -131,7 +132,7 @@ domain::PlanningImport readImport(const json::object& body) {
         const auto& obj = objectOf((*list)[i]);
         domain::ImportException x;
         x.taskIndex = Fields(obj).requiredInt("taskIndex", "La tâche est requise.");
-        x.exception = domain::readRecurrenceExceptionFields(obj);
+        x.exception = readRecurrenceExceptionFields(obj);
         return x;
       }));
     }

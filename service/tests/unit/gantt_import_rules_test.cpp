@@ -210,3 +210,46 @@ TEST(DependencyGraph, HasCycleOnWholeSets) {
   chain.push_back({1, 100000});
   EXPECT_TRUE(hasCycle(chain));
 }
+
+TEST(RecurrenceExceptionRules, ChecksEachValueAndEmptiesASkip) {
+  auto override = [](std::function<void(RecurrenceException&)> change) {
+    RecurrenceException e;
+    e.date = "2025-03-04";
+    e.type = "override";
+    change(e);
+    return e;
+  };
+  struct Case {
+    const char* what;
+    RecurrenceException e;
+    std::string message;
+  } cases[] = {
+      {"complete override", override([](auto& e) { e.title = "Court"; e.startTime = "07:05"; e.progress = 100; }), ""},
+      {"no date", override([](auto& e) { e.date = ""; }), "La date est requise."},
+      {"impossible date", override([](auto& e) { e.date = "2025-02-29"; }),
+       "La date n'est pas une date valide (aaaa-mm-jj)."},
+      {"unknown type", override([](auto& e) { e.type = "move"; }), "Le type doit être « skip » ou « override »."},
+      {"clock without two-digit hour", override([](auto& e) { e.startTime = "7:30"; }),
+       "L'heure de début doit être au format HH:mm."},
+      {"more than a day", override([](auto& e) { e.estimatedMinutes = 1441; }),
+       "La durée d'une occurrence doit être comprise entre 0 et 1440 minutes."},
+      {"negative minutes", override([](auto& e) { e.estimatedMinutes = -1; }),
+       "La durée d'une occurrence doit être comprise entre 0 et 1440 minutes."},
+      {"unknown status", override([](auto& e) { e.status = "late"; }),
+       "Statut inconnu : choisissez « todo », « in_progress », « blocked » ou « done »."},
+      {"progress above 100", override([](auto& e) { e.progress = 101; }),
+       "L'avancement doit être un nombre entier entre 0 et 100."},
+  };
+  for (auto& c : cases) {
+    std::string message;
+    try {
+      checkRecurrenceException(c.e);
+    } catch (const RuleError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message, c.message) << c.what;
+  }
+  auto skip = override([](auto& e) { e.type = "skip"; e.title = "x"; e.progress = 500; });
+  checkRecurrenceException(skip);
+  EXPECT_FALSE(skip.title || skip.progress) << "a skip keeps no override field";
+}
