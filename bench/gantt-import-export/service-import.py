@@ -18,9 +18,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
 
 # The service harness and the working-day list of the task-list benchmark.
-_spec = importlib.util.spec_from_file_location("service_tasks", os.path.join(HERE, "..", "service-tasks", "run.py"))
-service_tasks = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(service_tasks)
+_source = importlib.util.spec_from_file_location("service_tasks", os.path.join(HERE, "..", "service-tasks", "run.py"))
+service_tasks = importlib.util.module_from_spec(_source)
+_source.loader.exec_module(service_tasks)
 
 TASKS = 1000
 SECTIONS = [("Analyse", "initialisation"), ("Conception", "conception"), ("Réalisation", "realisation"),
