@@ -13,6 +13,7 @@ void registerAllRoutes(http::Router& router) {
   registerSickDayRoutes(router);
   registerRecurrenceExceptionRoutes(router);
   registerBaselineRoutes(router);
+  registerGanttImportRoutes(router);
 }
 
 }  // namespace orvane::api

@@ -17,5 +17,6 @@ void registerMilestoneRoutes(http::Router& router);
 void registerSickDayRoutes(http::Router& router);
 void registerRecurrenceExceptionRoutes(http::Router& router);
 void registerBaselineRoutes(http::Router& router);
+void registerGanttImportRoutes(http::Router& router);
 
 }  // namespace orvane::api

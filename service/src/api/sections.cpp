@@ -17,14 +17,14 @@ namespace {
 
 std::string readName(const Fields& f) {
   auto name = f.requiredText("name", "Le nom de la section est requis.");
-  if (name.size() > 200) throw http::badRequest("Le nom de la section est trop long (200 caractères au plus).");
+  domain::checkSectionName(name);
   return name;
 }
 
 // A phase key of either methodology, or none.
 std::optional<std::string> readPhase(const Fields& f) {
   auto phase = f.optText("phase");
-  if (phase && !domain::isPhaseKey(*phase)) throw http::badRequest("Phase inconnue pour cette section.");
+  domain::checkSectionPhase(phase);
   return phase;
 }
 

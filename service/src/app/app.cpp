@@ -3,6 +3,7 @@
 #include "api/routes.hpp"
 #include "app/context.hpp"
 #include "auth/sessions.hpp"
+#include "domain/rule_error.hpp"
 
 #include <boost/json.hpp>
 
@@ -106,6 +107,8 @@ http::Response App::handleApi(http::Request& req, uint64_t requestId) {
     response = errorResponse(req, e.status(), e.what());
   } catch (const http::AuthError& e) {
     response = errorResponse(req, e.status(), e.what(), e.code());
+  } catch (const domain::RuleError& e) {
+    response = errorResponse(req, e.conflict() ? 409 : 400, e.what());
   } catch (const std::exception& e) {
     std::cerr << "request " << requestId << " failed: " << e.what() << "\n";
     response = errorResponse(req, 500,

@@ -16,4 +16,8 @@ struct DependencyEdge {
 // awaited task already waits, directly or not, for the dependent one (or they are the same).
 bool wouldCreateCycle(const std::vector<DependencyEdge>& edges, int64_t taskId, int64_t dependsOnTaskId);
 
+// True when the links already hold a cycle (a task waiting for itself counts). Linear in the
+// number of links, for checking a whole set at once.
+bool hasCycle(const std::vector<DependencyEdge>& edges);
+
 }  // namespace orvane::domain

@@ -1,5 +1,6 @@
 #include "store/migrations.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,110 @@ CREATE TABLE baseline_tasks (
 );
 CREATE INDEX baseline_tasks_baseline ON baseline_tasks(baseline_id);
 )SQL",
+    // 2: ids of the planning records are never handed out again once deleted (AUTOINCREMENT):
+    // an import that replaces the planning, or a deleted last task, must not let a new record
+    // take an old id that a link elsewhere may still name. SQLite cannot add AUTOINCREMENT to a
+    // table, so each one is rebuilt with its rows, its ids and its indexes.
+    R"SQL(
+CREATE TABLE sections_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  phase TEXT NOT NULL,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+INSERT INTO sections_new (id, account_id, name, phase, "order", created_at)
+  SELECT id, account_id, name, phase, "order", created_at FROM sections;
+DROP TABLE sections;
+ALTER TABLE sections_new RENAME TO sections;
+CREATE INDEX sections_account ON sections(account_id, "order");
+
+CREATE TABLE milestones_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  date TEXT NOT NULL,
+  description TEXT,
+  color TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+INSERT INTO milestones_new (id, account_id, name, date, description, color, created_at, updated_at)
+  SELECT id, account_id, name, date, description, color, created_at, updated_at FROM milestones;
+DROP TABLE milestones;
+ALTER TABLE milestones_new RENAME TO milestones;
+CREATE INDEX milestones_account ON milestones(account_id, date);
+
+CREATE TABLE tasks_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  section_id INTEGER REFERENCES sections(id) ON DELETE SET NULL,
+  title TEXT NOT NULL,
+  description TEXT,
+  status TEXT NOT NULL DEFAULT 'todo',
+  priority TEXT NOT NULL DEFAULT 'medium',
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  start_time TEXT,
+  estimated_minutes INTEGER NOT NULL DEFAULT 0,
+  progress INTEGER NOT NULL DEFAULT 0,
+  assignee TEXT,
+  is_milestone INTEGER NOT NULL DEFAULT 0,
+  is_recurring INTEGER NOT NULL DEFAULT 0,
+  recurrence_rule TEXT,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  milestone_id INTEGER REFERENCES milestones(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+INSERT INTO tasks_new (id, account_id, section_id, title, description, status, priority, start_date, end_date,
+    start_time, estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, "order",
+    milestone_id, created_at, updated_at)
+  SELECT id, account_id, section_id, title, description, status, priority, start_date, end_date,
+    start_time, estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, "order",
+    milestone_id, created_at, updated_at FROM tasks;
+DROP TABLE tasks;
+ALTER TABLE tasks_new RENAME TO tasks;
+CREATE INDEX tasks_account ON tasks(account_id);
+CREATE INDEX tasks_section ON tasks(section_id);
+
+CREATE TABLE task_dependencies_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  depends_on_task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  UNIQUE (task_id, depends_on_task_id)
+);
+INSERT INTO task_dependencies_new (id, account_id, task_id, depends_on_task_id, created_at)
+  SELECT id, account_id, task_id, depends_on_task_id, created_at FROM task_dependencies;
+DROP TABLE task_dependencies;
+ALTER TABLE task_dependencies_new RENAME TO task_dependencies;
+CREATE INDEX task_dependencies_account ON task_dependencies(account_id);
+
+CREATE TABLE task_recurrence_exceptions_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  date TEXT NOT NULL,
+  type TEXT NOT NULL,
+  title TEXT,
+  start_time TEXT,
+  estimated_minutes INTEGER,
+  status TEXT,
+  progress INTEGER,
+  created_at TEXT NOT NULL,
+  UNIQUE (task_id, date)
+);
+INSERT INTO task_recurrence_exceptions_new (id, account_id, task_id, date, type, title, start_time,
+    estimated_minutes, status, progress, created_at)
+  SELECT id, account_id, task_id, date, type, title, start_time, estimated_minutes, status, progress, created_at
+  FROM task_recurrence_exceptions;
+DROP TABLE task_recurrence_exceptions;
+ALTER TABLE task_recurrence_exceptions_new RENAME TO task_recurrence_exceptions;
+CREATE INDEX task_recurrence_exceptions_account ON task_recurrence_exceptions(account_id);
+)SQL",
 };
 
 }  // namespace
@@ -175,16 +280,34 @@ int schemaVersion(Database& db) {
   return static_cast<int>(c.getInt(0));
 }
 
-void migrate(Database& db) {
+void migrate(Database& db) { migrateTo(db, static_cast<int>(kMigrations.size())); }
+
+void migrateTo(Database& db, int target) {
   int current = schemaVersion(db);
   if (current > static_cast<int>(kMigrations.size()))
     throw DbError(0, "la base de données vient d'une version plus récente d'Orvane");
-  for (int v = current; v < static_cast<int>(kMigrations.size()); ++v) {
-    db.transaction([&] {
-      db.exec(kMigrations[static_cast<size_t>(v)]);
-      db.exec("PRAGMA user_version = " + std::to_string(v + 1));
-    });
+  target = std::min(target, static_cast<int>(kMigrations.size()));
+  if (current >= target) return;
+  // A step that rebuilds a table drops the old one: with foreign keys enforced, that drop would
+  // cascade into every table pointing at it. They are switched off for the steps (the pragma
+  // only takes effect outside a transaction) and each step proves the links still hold before
+  // it commits.
+  db.exec("PRAGMA foreign_keys=OFF");
+  try {
+    for (int v = current; v < target; ++v) {
+      db.transaction([&] {
+        db.exec(kMigrations[static_cast<size_t>(v)]);
+        auto broken = db.query("PRAGMA foreign_key_check");
+        if (broken.step())
+          throw DbError(0, "la migration " + std::to_string(v + 1) + " laisse des liens rompus");
+        db.exec("PRAGMA user_version = " + std::to_string(v + 1));
+      });
+    }
+  } catch (...) {
+    db.exec("PRAGMA foreign_keys=ON");
+    throw;
   }
+  db.exec("PRAGMA foreign_keys=ON");
 }
 
 }  // namespace orvane::store
