@@ -13,6 +13,8 @@ void registerAllRoutes(http::Router& router) {
   registerSickDayRoutes(router);
   registerRecurrenceExceptionRoutes(router);
   registerBaselineRoutes(router);
+  registerEvaluationCriteriaRoutes(router);
+  registerProjectFileRoutes(router);
 }
 
 }  // namespace orvane::api

@@ -17,5 +17,7 @@ void registerMilestoneRoutes(http::Router& router);
 void registerSickDayRoutes(http::Router& router);
 void registerRecurrenceExceptionRoutes(http::Router& router);
 void registerBaselineRoutes(http::Router& router);
+void registerEvaluationCriteriaRoutes(http::Router& router);
+void registerProjectFileRoutes(http::Router& router);
 
 }  // namespace orvane::api

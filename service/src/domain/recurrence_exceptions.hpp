@@ -22,6 +22,7 @@ struct RecurrenceException {
   std::optional<int64_t> estimatedMinutes;
   std::optional<std::string> status;
   std::optional<int64_t> progress;
+  std::string createdAt;  // filled by the project file's reads only
 };
 
 // Reads a new exception from a request body (task id, date, type and override fields) and

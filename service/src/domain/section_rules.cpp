@@ -1,6 +1,8 @@
 #include "domain/section_rules.hpp"
 
+#include "api/json_input.hpp"
 #include "domain/project_settings.hpp"
+#include "http/message.hpp"
 
 #include <algorithm>
 
@@ -12,6 +14,18 @@ bool isPhaseKey(std::string_view key) {
     if (std::find(phases.begin(), phases.end(), key) != phases.end()) return true;
   }
   return false;
+}
+
+std::string readSectionName(const api::Fields& f) {
+  auto name = f.requiredText("name", "Le nom de la section est requis.");
+  if (name.size() > 200) throw http::badRequest("Le nom de la section est trop long (200 caractères au plus).");
+  return name;
+}
+
+std::optional<std::string> readSectionPhase(const api::Fields& f) {
+  auto phase = f.optText("phase");
+  if (phase && !isPhaseKey(*phase)) throw http::badRequest("Phase inconnue pour cette section.");
+  return phase;
 }
 
 std::vector<SectionTemplate> defaultSections(const std::string& methodology) {
