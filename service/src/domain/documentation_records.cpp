@@ -20,6 +20,8 @@ constexpr size_t kMaxTitle = 500;
 constexpr size_t kMaxText = 20000;
 // A section of the dossier holds pages of rich text with inline pictures.
 constexpr size_t kMaxContent = 8u << 20;
+// A year of round-the-clock work.
+constexpr int64_t kMaxMinutes = 366LL * 24 * 60;
 
 // Length in characters, not bytes, so that "Été" counts three.
 size_t utf8Length(std::string_view s) {
@@ -95,12 +97,13 @@ void applyJournalFields(JournalEntry& e, const json::object& body, bool creating
   }
   if (creating || f.has("content")) {
     e.content = f.requiredText("content", "Le résumé du travail est requis.");
-    if (e.content.size() > kMaxText * 5) throw badRequest("Le résumé est trop long.");
+    if (e.content.size() > (1u << 20)) throw badRequest("Le résumé est trop long.");
   }
   if (creating || f.has("durationMinutes")) {
+    // The form takes hours without an upper bound (a long day entered at once), so only a
+    // typing or unit mistake is refused.
     auto m = f.optInt("durationMinutes");
-    if (!m || *m < 0 || *m > 24 * 60)
-      throw badRequest("La durée doit être un nombre de minutes entre 0 et 1440.");
+    if (!m || *m < 0 || *m > kMaxMinutes) throw badRequest("La durée doit être un nombre de minutes positif ou nul.");
     e.durationMinutes = *m;
   }
   if (f.has("startTime")) {

@@ -87,7 +87,7 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
       {"journal time", journal(with(entry, "startTime", "8h")), "Format HH:MM requis."},
       {"journal phase", journal(with(entry, "phase", "analyse")), "Phase inconnue."},
       {"journal duration", journal(with(entry, "durationMinutes", -5)),
-       "La durée doit être un nombre de minutes entre 0 et 1440."},
+       "La durée doit être un nombre de minutes positif ou nul."},
       {"journal content", journal(with(entry, "content", "  ")), "Le résumé du travail est requis."},
       {"risk likelihood", riskWith("beforeLikelihood", "Rare"),
        "La probabilité doit être « Improbable », « Possible » ou « Probable »."},
