@@ -44,8 +44,8 @@ void registerProjectFileRoutes(http::Router& router) {
 
   router.add("GET", "/api/project-export", Access::Account, [](Context& ctx) {
     auto& db = ctx.db();
-    // One read transaction, so that the file is one consistent state of the project.
-    auto data = db.transaction([&] { return store::readProject(db, ctx.accountId()); });
+    // One snapshot, so that the file is one consistent state of the project.
+    auto data = db.snapshot([&] { return store::readProject(db, ctx.accountId()); });
     if (!data.settings) throw http::notFound("Aucun projet à exporter.");
     auto response = http::Response::json(200, projectFileJson(data, store::nowIso()));
     response.setHeader("Cache-Control", "no-store");
