@@ -727,12 +727,10 @@ json::object projectFileJson(const store::ProjectData& d, const std::string& exp
   return file;
 }
 
-store::ProjectData readProjectFile(const json::value& value, const std::string& now) {
+store::ProjectData readProjectFile(const json::object& file, const std::string& now) {
   const char* missing =
       "Fichier invalide : il manque des champs requis (formatVersion, projet.nom, projet.candidat, "
       "projet.dateDebut, projet.dateFin).";
-  if (!value.is_object()) throw ProjectFileError(missing);
-  const auto& file = value.as_object();
   const auto* projet = file.if_contains("projet");
   if (!truthy(file.if_contains("formatVersion")) || !projet || !projet->is_object())
     throw ProjectFileError(missing);

@@ -30,6 +30,6 @@ class ProjectFileError : public std::runtime_error {
 // Reads and checks a whole file. References stay the file's ids; each of them is known to name
 // a record of the file. Throws ProjectFileError naming the first fault with its JSON path
 // ("planning.taches[3].sectionId", positions from 0). Moments the file lacks become `now`.
-store::ProjectData readProjectFile(const boost::json::value& file, const std::string& now);
+store::ProjectData readProjectFile(const boost::json::object& file, const std::string& now);
 
 }  // namespace orvane::api
