@@ -14,6 +14,8 @@ void registerAllRoutes(http::Router& router) {
   registerRecurrenceExceptionRoutes(router);
   registerBaselineRoutes(router);
   registerGanttImportRoutes(router);
+  registerEvaluationCriteriaRoutes(router);
+  registerProjectFileRoutes(router);
 }
 
 }  // namespace orvane::api

@@ -63,6 +63,12 @@ App::App(Services& services) : services_(services), files_(services.config.distP
   api::registerAllRoutes(router_);
 }
 
+size_t App::bodyLimit(const std::string& method, const std::string& path) const {
+  auto match = router_.match(method, path);
+  if (match.route && match.route->maxBodyBytes) return match.route->maxBodyBytes;
+  return services_.config.maxBodyBytes;
+}
+
 bool App::originAllowed(const http::Request& req) const {
   std::string_view origin = req.header("origin");
   std::string source;

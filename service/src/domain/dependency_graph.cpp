@@ -54,4 +54,18 @@ bool hasCycle(const std::vector<DependencyEdge>& edges) {
   return removed < waiting.size();
 }
 
+std::optional<size_t> firstCycleClosingEdge(const std::vector<DependencyEdge>& edges) {
+  if (!hasCycle(edges)) return std::nullopt;
+  // The shortest prefix holding a cycle ends with the closing link: a binary search keeps this
+  // at n log n checks however long the list.
+  size_t low = 0, high = edges.size() - 1;  // edges[0..high] holds a cycle
+  while (low < high) {
+    size_t mid = low + (high - low) / 2;
+    std::vector<DependencyEdge> prefix(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(mid + 1));
+    if (hasCycle(prefix)) high = mid;
+    else low = mid + 1;
+  }
+  return high;
+}
+
 }  // namespace orvane::domain

@@ -270,6 +270,127 @@ DROP TABLE task_recurrence_exceptions;
 ALTER TABLE task_recurrence_exceptions_new RENAME TO task_recurrence_exceptions;
 CREATE INDEX task_recurrence_exceptions_account ON task_recurrence_exceptions(account_id);
 )SQL",
+    // 3: the project documentation records: journal, risks and their categories, evaluation
+    // criteria, the deliverables checklist, and documents with their sections and versions.
+    R"SQL(
+CREATE TABLE journal_entries (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  date TEXT NOT NULL,
+  content TEXT NOT NULL,
+  duration_minutes INTEGER NOT NULL DEFAULT 0,
+  start_time TEXT,
+  phase TEXT,
+  difficulties TEXT,
+  problems TEXT,
+  solutions TEXT,
+  next_steps TEXT,
+  help_received TEXT,
+  visa_checked INTEGER NOT NULL DEFAULT 0,
+  visa_date TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX journal_entries_account ON journal_entries(account_id, date);
+CREATE TABLE risk_categories (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (account_id, name)
+);
+CREATE TABLE risks (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  risk_number INTEGER,
+  title TEXT NOT NULL,
+  category TEXT NOT NULL,
+  description TEXT,
+  before_severity TEXT NOT NULL,
+  before_likelihood TEXT NOT NULL,
+  mitigation_strategy TEXT,
+  after_severity TEXT NOT NULL,
+  after_likelihood TEXT NOT NULL,
+  can_continue TEXT NOT NULL,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX risks_account ON risks(account_id, "order");
+CREATE TABLE evaluation_criteria (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  code TEXT,
+  category TEXT,
+  title TEXT NOT NULL,
+  description TEXT,
+  indicator TEXT,
+  max_points INTEGER NOT NULL DEFAULT 3,
+  linked_task_ids TEXT,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX evaluation_criteria_account ON evaluation_criteria(account_id, "order");
+-- An official code names one criterion of the grid; criteria without a code are free.
+CREATE UNIQUE INDEX evaluation_criteria_code ON evaluation_criteria(account_id, code) WHERE code IS NOT NULL;
+CREATE TABLE checklist_items (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  label TEXT NOT NULL,
+  description TEXT,
+  status TEXT NOT NULL DEFAULT 'todo',
+  is_done INTEGER NOT NULL DEFAULT 0,
+  planned_date TEXT,
+  actual_date TEXT,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX checklist_items_account ON checklist_items(account_id, "order");
+CREATE TABLE documents (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  type TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draft',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX documents_account ON documents(account_id);
+CREATE TABLE document_sections (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  document_id INTEGER NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '',
+  min_chars INTEGER,
+  max_chars INTEGER,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX document_sections_document ON document_sections(document_id, "order");
+CREATE TABLE document_versions (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  document_id INTEGER NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
+  version_number INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (document_id, version_number)
+);
+-- What each section held when the version was taken; the section itself may go later.
+CREATE TABLE document_version_sections (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  version_id INTEGER NOT NULL REFERENCES document_versions(id) ON DELETE CASCADE,
+  section_id INTEGER REFERENCES document_sections(id) ON DELETE SET NULL,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '',
+  "order" INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX document_version_sections_version ON document_version_sections(version_id);
+)SQL",
 };
 
 }  // namespace
