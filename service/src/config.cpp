@@ -36,6 +36,22 @@ Config Config::fromEnvironment() {
   if (!maxBody.empty()) c.maxBodyBytes = std::stoul(maxBody);
   std::string threads = envOr("SERVICE_THREADS", "");
   if (!threads.empty()) c.threads = static_cast<unsigned>(std::stoul(threads));
+  c.databaseUrl = envOr("DATABASE_URL", "");
+  if (!c.databaseUrl.empty()) {
+    // The desktop application keeps its data in its own file; a shared database is for hosting.
+    if (c.isDesktop)
+      throw std::runtime_error("DATABASE_URL n'est accepté qu'en mode hébergé : l'application de bureau garde ses "
+                               "données dans son propre fichier.");
+    if (c.databaseUrl.rfind("postgresql://", 0) != 0 && c.databaseUrl.rfind("postgres://", 0) != 0)
+      throw std::runtime_error("DATABASE_URL doit être une adresse postgresql://");
+  }
+  std::string pool = envOr("DATABASE_POOL_SIZE", "");
+  if (!pool.empty()) {
+    char* end = nullptr;
+    long n = std::strtol(pool.c_str(), &end, 10);
+    if (*end != '\0' || n < 1 || n > 1000) throw std::runtime_error("DATABASE_POOL_SIZE invalide : " + pool);
+    c.databasePoolSize = static_cast<unsigned>(n);
+  }
   return c;
 }
 

@@ -22,6 +22,8 @@ struct Config {
   size_t maxBodyBytes = 10 * 1024 * 1024;
   unsigned threads = 0;  // 0: one per core, at least two
   bool printLocalLink = false;
+  std::string databaseUrl;       // hosted mode: PostgreSQL; empty: the SQLite file in dataDir. Never logged.
+  unsigned databasePoolSize = 8;
 
   // Reads the environment. Throws std::runtime_error with a French sentence on bad values.
   static Config fromEnvironment();

@@ -63,9 +63,13 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Services> services;
   try {
-    services = std::make_unique<Services>(config, config.dataDir / "orvane.db");
+    if (config.databaseUrl.empty())
+      services = std::make_unique<Services>(config, config.dataDir / "orvane.db");
+    else
+      services = std::make_unique<Services>(config, store::PostgresTarget{config.databaseUrl, config.databasePoolSize});
     if (config.isDesktop) auth::ensureLocalAccount(services->store.db());
   } catch (const store::DbError& e) {
+    if (!config.databaseUrl.empty()) fatal(std::string("impossible d'ouvrir la base de données PostgreSQL : ") + e.what());
     fatal("impossible d'ouvrir la base de données dans « " + config.dataDir.string() + " » : " + e.what());
   } catch (const std::exception& e) {
     fatal(std::string("réglage invalide : ") + e.what());

@@ -126,6 +126,7 @@ http::Response App::handleApi(http::Request& req, uint64_t requestId) {
 
 http::Response App::handle(http::Request& req) {
   auto started = std::chrono::steady_clock::now();
+  store::ConnectionScope connection(services_.store);  // a pooled connection goes back after the request
   uint64_t requestId = services_.nextRequestId++;
   http::Response response;
   try {

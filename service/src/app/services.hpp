@@ -27,6 +27,7 @@ struct Services {
   std::unique_ptr<auth::Mailer> mailer = auth::makeMailer(auth::MailSettings::fromEnvironment(), config.dataDir);
 
   Services(Config c, const std::filesystem::path& dbFile) : config(std::move(c)), store(dbFile) {}
+  Services(Config c, store::PostgresTarget target) : config(std::move(c)), store(std::move(target)) {}
 };
 
 }  // namespace orvane

@@ -1,6 +1,6 @@
 #pragma once
-// Small RAII wrapper over the SQLite C API: one connection, cached prepared statements,
-// and transactions that roll back when an exception leaves their scope.
+// The store's database wrapper: one connection, cached prepared statements, and
+// transactions that roll back when an exception leaves their scope.
 
 #include <concepts>
 #include <cstdint>
@@ -10,42 +10,57 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <type_traits>
 
 namespace orvane::store {
 
+enum class Engine { Sqlite, Postgres };
+
 class DbError : public std::runtime_error {
  public:
-  DbError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  enum class Kind { Other, Constraint, Retryable };
+  DbError(int code, const std::string& what, Kind kind = Kind::Other)
+      : std::runtime_error(what), code_(code), kind_(kind) {}
   int code() const { return code_; }
-  bool isConstraint() const;
+  bool isConstraint() const { return kind_ == Kind::Constraint; }
+  // A serialization failure or a deadlock: the whole transaction may be run again.
+  bool isRetryable() const { return kind_ == Kind::Retryable; }
 
  private:
   int code_;
+  Kind kind_;
 };
 
 struct Null {};
 inline constexpr Null null{};
 
+// A prepared statement of either engine. Parameters are written `?` in the SQL.
 class Statement {
  public:
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement() = default;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  ~Statement();
+  virtual ~Statement() = default;
 
   template <std::integral T>
   Statement& bind(int index, T value) {
-    return bindInt(index, static_cast<int64_t>(value));
+    bindInt(index, static_cast<int64_t>(value));
+    return *this;
   }
-  Statement& bind(int index, double value);
-  Statement& bind(int index, std::string_view value);
+  Statement& bind(int index, double value) {
+    bindDouble(index, value);
+    return *this;
+  }
+  Statement& bind(int index, std::string_view value) {
+    bindText(index, value);
+    return *this;
+  }
   Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
   Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
-  Statement& bind(int index, Null);
+  Statement& bind(int index, Null) {
+    bindNull(index);
+    return *this;
+  }
   template <class T>
   Statement& bind(int index, const std::optional<T>& value) {
     return value ? bind(index, *value) : bind(index, null);
@@ -59,27 +74,39 @@ class Statement {
   }
 
   // Advances to the next row; false when done.
-  bool step();
+  virtual bool step() = 0;
   // Runs to completion, for statements without rows.
-  void run();
+  void run() {
+    while (step()) {
+    }
+  }
 
-  bool isNull(int col) const;
-  int64_t getInt(int col) const;
-  double getDouble(int col) const;
-  std::string getText(int col) const;
-  std::optional<std::string> getOptText(int col) const;
+  virtual bool isNull(int col) const = 0;
+  virtual int64_t getInt(int col) const = 0;
+  virtual double getDouble(int col) const = 0;
   // The text without a copy; valid until the next step or reset.
-  std::string_view getView(int col) const;
-  std::optional<int64_t> getOptInt(int col) const;
-  std::optional<double> getOptDouble(int col) const;
+  virtual std::string_view getView(int col) const = 0;
+  std::string getText(int col) const { return std::string(getView(col)); }
+  std::optional<std::string> getOptText(int col) const {
+    if (isNull(col)) return std::nullopt;
+    return getText(col);
+  }
+  std::optional<int64_t> getOptInt(int col) const {
+    if (isNull(col)) return std::nullopt;
+    return getInt(col);
+  }
+  std::optional<double> getOptDouble(int col) const {
+    if (isNull(col)) return std::nullopt;
+    return getDouble(col);
+  }
 
-  void reset();
+  virtual void reset() = 0;
 
- private:
-  Statement& bindInt(int index, int64_t value);
-
-  sqlite3* db_;
-  sqlite3_stmt* stmt_;
+ protected:
+  virtual void bindInt(int index, int64_t value) = 0;
+  virtual void bindDouble(int index, double value) = 0;
+  virtual void bindText(int index, std::string_view value) = 0;
+  virtual void bindNull(int index) = 0;
 };
 
 // A cached statement in use; resets it when it goes out of scope, so that no read
@@ -108,14 +135,21 @@ class Cursor {
   Statement* s_;
 };
 
+// One connection to the store, SQLite or PostgreSQL. Every repository goes through this
+// interface only; what differs between the engines stays behind it and in store/dialect.
 class Database {
  public:
-  explicit Database(const std::string& path);
+  Database() = default;
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
-  ~Database();
+  virtual ~Database() = default;
 
-  void exec(const std::string& sql);
+  virtual Engine engine() const = 0;
+  // False once the connection is lost or left inside a transaction: it must not be reused.
+  virtual bool usable() const { return txDepth_ == 0; }
+
+  // Runs one or more statements without parameters (schema steps, transaction control).
+  virtual void exec(const std::string& sql) = 0;
   // A cached statement, reset and bound to args.
   template <class... Args>
   Cursor query(const std::string& sql, const Args&... args) {
@@ -129,15 +163,48 @@ class Database {
     query(sql, args...).run();
     return changes();
   }
-  Statement& prepare(const std::string& sql);
+  virtual Statement& prepare(const std::string& sql) = 0;
 
-  int64_t lastInsertId() const;
-  int changes() const;
+  // The id given to the row this connection inserted last.
+  virtual int64_t lastInsertId() = 0;
+  // Rows changed by the last statement that ran to completion.
+  virtual int changes() const = 0;
 
-  // Runs fn inside BEGIN IMMEDIATE ... COMMIT; any exception rolls back and propagates.
+  // Runs fn inside one write transaction; any exception rolls back and propagates. Writers are
+  // serialized: SQLite takes the write lock up front, PostgreSQL runs SERIALIZABLE and runs fn
+  // again when the engine reports a serialization failure or a deadlock (a few times, then the
+  // failure propagates: it is never reported as success). fn must therefore only act through
+  // the database or on state it sets afresh.
   template <class Fn>
   auto transaction(Fn&& fn) -> decltype(fn()) {
-    Tx tx(*this);
+    if (txDepth_ > 0) return runIn(fn, true);  // joins the outer transaction
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return runIn(fn, true);
+      } catch (const DbError& e) {
+        if (!e.isRetryable() || attempt >= kMaxAttempts) throw;
+      }
+    }
+  }
+
+  // Runs fn inside a read transaction: its reads see one consistent state of the store
+  // without holding off writers the way a write transaction would.
+  template <class Fn>
+  auto snapshot(Fn&& fn) -> decltype(fn()) {
+    return runIn(fn, false);
+  }
+
+  static constexpr int kMaxAttempts = 5;
+
+ protected:
+  virtual void begin(bool write) = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+
+ private:
+  template <class Fn>
+  auto runIn(Fn& fn, bool write) -> decltype(fn()) {
+    Tx tx(*this, write);
     if constexpr (std::is_void_v<decltype(fn())>) {
       fn();
       tx.commit();
@@ -148,34 +215,34 @@ class Database {
     }
   }
 
-  // Runs fn inside a deferred transaction: its reads see one consistent state of the store
-  // (WAL keeps it for them) without holding off writers the way a write transaction would.
-  template <class Fn>
-  auto snapshot(Fn&& fn) -> decltype(fn()) {
-    Tx tx(*this, false);
-    auto result = fn();
-    tx.commit();
-    return result;
-  }
-
-  sqlite3* handle() { return db_; }
-
- private:
+  // Nested transactions join the outer one: only the outermost scope commits or rolls back.
   class Tx {
    public:
-    explicit Tx(Database& db, bool write = true);
-    ~Tx();
-    void commit();
+    Tx(Database& db, bool write) : db_(db), outer_(db.txDepth_ == 0) {
+      if (outer_) db_.begin(write);
+      ++db_.txDepth_;
+    }
+    ~Tx() {
+      --db_.txDepth_;
+      if (!done_ && outer_) {
+        try {
+          db_.rollback();
+        } catch (...) {
+        }
+      }
+    }
+    void commit() {
+      if (outer_) db_.commit();  // a failed commit is rolled back by the destructor
+      done_ = true;
+    }
 
    private:
     Database& db_;
+    bool outer_;
     bool done_ = false;
-    bool outer_ = true;
   };
 
-  sqlite3* db_ = nullptr;
   int txDepth_ = 0;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 
 }  // namespace orvane::store

@@ -1,5 +1,7 @@
 #include "store/migrations.hpp"
 
+#include "store/dialect.hpp"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,9 +12,15 @@ namespace {
 
 // Every account-owned table carries account_id with ON DELETE CASCADE, so deleting an
 // account removes everything it owns.
-const std::vector<std::string> kMigrations = {
+struct Step {
+  const char* sql;
+  // A rebuild only SQLite needs: what it gives, PostgreSQL has from the first step.
+  bool sqliteOnly = false;
+};
+
+const std::vector<Step> kMigrations = {
     // 1: accounts, sessions and the planning core.
-    R"SQL(
+    {R"SQL(
 CREATE TABLE accounts (
   id INTEGER PRIMARY KEY,
   email TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -165,12 +173,13 @@ CREATE TABLE baseline_tasks (
   progress INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX baseline_tasks_baseline ON baseline_tasks(baseline_id);
-)SQL",
+)SQL"},
     // 2: ids of the planning records are never handed out again once deleted (AUTOINCREMENT):
     // an import that replaces the planning, or a deleted last task, must not let a new record
     // take an old id that a link elsewhere may still name. SQLite cannot add AUTOINCREMENT to a
-    // table, so each one is rebuilt with its rows, its ids and its indexes.
-    R"SQL(
+    // table, so each one is rebuilt with its rows, its ids and its indexes. PostgreSQL's identity
+    // columns never hand an id out twice already.
+    {R"SQL(
 CREATE TABLE sections_new (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -269,10 +278,10 @@ INSERT INTO task_recurrence_exceptions_new (id, account_id, task_id, date, type,
 DROP TABLE task_recurrence_exceptions;
 ALTER TABLE task_recurrence_exceptions_new RENAME TO task_recurrence_exceptions;
 CREATE INDEX task_recurrence_exceptions_account ON task_recurrence_exceptions(account_id);
-)SQL",
+)SQL", true},
     // 3: the project documentation records: journal, risks and their categories, evaluation
     // criteria, the deliverables checklist, and documents with their sections and versions.
-    R"SQL(
+    {R"SQL(
 CREATE TABLE journal_entries (
   id INTEGER PRIMARY KEY,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -390,12 +399,62 @@ CREATE TABLE document_version_sections (
   "order" INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX document_version_sections_version ON document_version_sections(version_id);
-)SQL",
+)SQL"},
 };
+
+// PostgreSQL keeps the version in a table (it has no user_version) and serializes the
+// instances that start together with an advisory lock, held for the whole upgrade.
+constexpr const char* kPgVersionTable = "CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)";
+constexpr int64_t kMigrationLock = 0x4f7276616e65;  // any constant shared by every instance
+
+int pgSchemaVersion(Database& db) {
+  auto exists = db.query("SELECT to_regclass('schema_version') IS NOT NULL");
+  if (!exists.step() || exists.getInt(0) == 0) return 0;
+  auto c = db.query("SELECT version FROM schema_version");
+  return c.step() ? static_cast<int>(c.getInt(0)) : 0;
+}
+
+void migratePostgres(Database& db, int target) {
+  db.exec("SELECT pg_advisory_lock(" + std::to_string(kMigrationLock) + ")");
+  struct Unlock {
+    Database& db;
+    ~Unlock() {
+      try {
+        db.exec("SELECT pg_advisory_unlock(" + std::to_string(kMigrationLock) + ")");
+      } catch (...) {
+      }
+    }
+  } unlock{db};
+  int current = pgSchemaVersion(db);
+  if (current > static_cast<int>(kMigrations.size()))
+    throw DbError(0, "la base de données vient d'une version plus récente d'Orvane");
+  if (current >= target) return;
+  db.exec(dialect::kPostgresPrelude);
+  for (int v = current; v < target; ++v) {
+    // Plain BEGIN: the lock already keeps other instances out, and schema changes need no
+    // serializable snapshot.
+    db.exec("BEGIN");
+    try {
+      const Step& step = kMigrations[static_cast<size_t>(v)];
+      if (!step.sqliteOnly) db.exec(dialect::postgresSchema(step.sql));
+      db.exec(kPgVersionTable);
+      db.exec("DELETE FROM schema_version");
+      db.exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(v + 1) + ")");
+      db.exec("COMMIT");
+    } catch (...) {
+      try {
+        db.exec("ROLLBACK");
+      } catch (...) {
+      }
+      throw;
+    }
+  }
+}
 
 }  // namespace
 
 int schemaVersion(Database& db) {
+  if (db.engine() == Engine::Postgres) return pgSchemaVersion(db);
   auto c = db.query("PRAGMA user_version");
   c.step();
   return static_cast<int>(c.getInt(0));
@@ -404,10 +463,11 @@ int schemaVersion(Database& db) {
 void migrate(Database& db) { migrateTo(db, static_cast<int>(kMigrations.size())); }
 
 void migrateTo(Database& db, int target) {
+  target = std::min(target, static_cast<int>(kMigrations.size()));
+  if (db.engine() == Engine::Postgres) return migratePostgres(db, target);
   int current = schemaVersion(db);
   if (current > static_cast<int>(kMigrations.size()))
     throw DbError(0, "la base de données vient d'une version plus récente d'Orvane");
-  target = std::min(target, static_cast<int>(kMigrations.size()));
   if (current >= target) return;
   // A step that rebuilds a table drops the old one: with foreign keys enforced, that drop would
   // cascade into every table pointing at it. They are switched off for the steps (the pragma
@@ -417,7 +477,7 @@ void migrateTo(Database& db, int target) {
   try {
     for (int v = current; v < target; ++v) {
       db.transaction([&] {
-        db.exec(kMigrations[static_cast<size_t>(v)]);
+        db.exec(kMigrations[static_cast<size_t>(v)].sql);
         auto broken = db.query("PRAGMA foreign_key_check");
         if (broken.step())
           throw DbError(0, "la migration " + std::to_string(v + 1) + " laisse des liens rompus");

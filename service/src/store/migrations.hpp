@@ -5,7 +5,8 @@
 namespace orvane::store {
 
 // Brings the schema to the newest version; each step runs in its own transaction and bumps
-// PRAGMA user_version. Steps are only ever appended, never edited once released.
+// the schema version (PRAGMA user_version on SQLite, a table on PostgreSQL). Steps are only
+// ever appended, never edited once released.
 void migrate(Database& db);
 // The same, stopping at schema version `target` (for tests of a step on older data).
 void migrateTo(Database& db, int target);

@@ -1,7 +1,10 @@
 #include "store/store.hpp"
 
 #include "store/migrations.hpp"
+#include "store/pg_db.hpp"
+#include "store/sqlite_db.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -17,14 +20,66 @@ std::atomic<uint64_t> nextSerial{1};
 thread_local std::unordered_map<uint64_t, std::unique_ptr<Database>> connections;
 }  // namespace
 
-Store::Store(std::filesystem::path file) : file_(std::move(file)), serial_(nextSerial++) {
+Store::Store(std::filesystem::path file) : engine_(Engine::Sqlite), file_(std::move(file)), serial_(nextSerial++) {
   migrate(db());
+}
+
+Store::Store(PostgresTarget target)
+    : engine_(Engine::Postgres), url_(std::move(target.url)), poolSize_(std::max(1u, target.poolSize)),
+      serial_(nextSerial++) {
+  ConnectionScope scope(*this);
+  migrate(db());
+}
+
+Store::~Store() {
+  connections.erase(serial_);
+}
+
+std::unique_ptr<Database> Store::open() const {
+  if (engine_ == Engine::Postgres) return std::make_unique<PgDatabase>(url_);
+  return std::make_unique<SqliteDatabase>(file_.string());
 }
 
 Database& Store::db() {
   auto& slot = connections[serial_];
-  if (!slot) slot = std::make_unique<Database>(file_.string());
+  if (slot) return *slot;
+  if (engine_ == Engine::Sqlite) {
+    slot = open();
+    return *slot;
+  }
+  std::unique_lock lock(poolMutex_);
+  poolFree_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
+  if (!idle_.empty()) {
+    slot = std::move(idle_.back());
+    idle_.pop_back();
+    return *slot;
+  }
+  ++open_;
+  lock.unlock();
+  try {
+    slot = open();
+  } catch (...) {
+    std::lock_guard relock(poolMutex_);
+    --open_;
+    poolFree_.notify_one();
+    throw;
+  }
   return *slot;
+}
+
+void Store::release() {
+  if (engine_ != Engine::Postgres) return;
+  auto it = connections.find(serial_);
+  if (it == connections.end() || !it->second) return;
+  std::unique_ptr<Database> conn = std::move(it->second);
+  connections.erase(it);
+  std::lock_guard lock(poolMutex_);
+  if (conn->usable()) {
+    idle_.push_back(std::move(conn));
+  } else {
+    --open_;  // a lost connection is replaced by a fresh one on the next request
+  }
+  poolFree_.notify_one();
 }
 
 static std::string formatIso(std::chrono::system_clock::time_point tp) {

@@ -5,6 +5,7 @@
 #include "auth/one_time_tokens.hpp"
 #include "auth/tokens.hpp"
 #include "store/migrations.hpp"
+#include "store/sqlite_db.hpp"
 #include "store/store.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class TokenStore : public ::testing::Test {
     db.run("INSERT INTO accounts (email, name, created_at, updated_at) VALUES ('b@example.ch', 'Bob', 'x', 'x')");
     other = db.lastInsertId();
   }
-  store::Database db{":memory:"};
+  store::SqliteDatabase db{":memory:"};
   int64_t account = 0, other = 0;
 };
 

@@ -2,6 +2,7 @@
 // row and link of a database created before it.
 
 #include "store/migrations.hpp"
+#include "store/sqlite_db.hpp"
 #include "store/store.hpp"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ INSERT INTO baseline_tasks (id, baseline_id, task_id, task_title, start_date, en
 }  // namespace
 
 TEST(StoreIds, UpgradeKeepsRowsIdsAndLinks) {
-  store::Database db{":memory:"};
+  store::SqliteDatabase db{":memory:"};
   store::migrateTo(db, 1);
   fillVersionOne(db);
   store::migrate(db);
@@ -94,7 +95,7 @@ TEST(StoreIds, DeletedIdsAreNotHandedOutAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
-    store::Database db{":memory:"};
+    store::SqliteDatabase db{":memory:"};
     store::migrate(db);
     db.run("INSERT INTO accounts (id, email, name, created_at, updated_at) VALUES (1, 'a@example.ch', 'A', 'x', 'x')");
     db.run(c.insert);
@@ -107,7 +108,7 @@ TEST(StoreIds, DeletedIdsAreNotHandedOutAgain) {
 }
 
 TEST(StoreIds, LinkTablesToo) {
-  store::Database db{":memory:"};
+  store::SqliteDatabase db{":memory:"};
   store::migrate(db);
   db.exec(R"SQL(
 INSERT INTO accounts (id, email, name, created_at, updated_at) VALUES (1, 'a@example.ch', 'A', 'x', 'x');
