@@ -12,6 +12,23 @@ const char* kColumns =
     "orientation, workplace, schedule, total_hours, equipment, prerequisites, project_description, "
     "technical_points, start_date, end_date, working_hours, excluded_days, methodology, "
     "journal_start_time_prefill, send_weekly_digest, updated_at";
+
+// "col = excluded.col" for every column: an upsert both engines understand.
+std::string updateFromExcluded() {
+  std::string out, column;
+  auto flush = [&] {
+    if (column.empty()) return;
+    if (!out.empty()) out += ", ";
+    out += column + " = excluded." + column;
+    column.clear();
+  };
+  for (const char* p = kColumns; *p; ++p) {
+    if (*p == ',') flush();
+    else if (*p != ' ') column += *p;
+  }
+  flush();
+  return out;
+}
 }
 
 std::optional<domain::ProjectSettings> loadProjectSettings(Database& db, int64_t accountId) {
@@ -51,8 +68,10 @@ void saveProjectSettings(Database& db, int64_t accountId, domain::ProjectSetting
   if (!keepUpdatedAt || s.updatedAt.empty()) s.updatedAt = nowIso();
   boost::json::array excluded;
   for (int d : s.excludedDays) excluded.push_back(d);
-  db.run(std::string("INSERT OR REPLACE INTO project_settings (account_id, ") + kColumns +
-             ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+  static const std::string sql = std::string("INSERT INTO project_settings (account_id, ") + kColumns +
+                                ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                "ON CONFLICT (account_id) DO UPDATE SET " + updateFromExcluded();
+  db.run(sql,
          accountId, s.projectName, s.candidateName, s.companyName, s.expertName, s.expert2Name, s.trainerName,
          s.cexpName, s.orientation, s.workplace, s.schedule, s.totalHours, s.equipment, s.prerequisites,
          s.projectDescription, s.technicalPoints, s.startDate, s.endDate, s.workingHoursJson,

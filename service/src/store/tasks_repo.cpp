@@ -107,7 +107,7 @@ bool taskExists(Database& db, int64_t accountId, int64_t id) {
 }
 
 int64_t nextTaskOrder(Database& db, int64_t accountId, std::optional<int64_t> sectionId) {
-  auto c = db.query("SELECT MAX(\"order\") FROM tasks WHERE account_id = ? AND section_id IS ?", accountId,
+  auto c = db.query("SELECT MAX(\"order\") FROM tasks WHERE account_id = ? AND section_id IS NOT DISTINCT FROM ?", accountId,
                     sectionId);
   c.step();
   auto last = c.getOptInt(0);

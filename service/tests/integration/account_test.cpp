@@ -21,7 +21,7 @@ void fillProject(const ApiClient& c) {
 }
 
 std::string rowCounts(const ServiceProcess& svc) {
-  return sqlite(svc,
+  return storeSql(svc,
                 "SELECT (SELECT COUNT(*) FROM project_settings) || ' ' || (SELECT COUNT(*) FROM sections) || ' ' || "
                 "(SELECT COUNT(*) FROM tasks)");
 }
@@ -47,7 +47,7 @@ TEST(AccountDeletion, HostedTakesEveryRowOfTheAccountAndNothingElse) {
 
   ASSERT_EQ(ana.del("/api/account").status, 200);
   EXPECT_EQ(rowCounts(svc), "1 1 1");
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM sessions WHERE account_id NOT IN (SELECT id FROM accounts)"), "0");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM sessions WHERE account_id NOT IN (SELECT id FROM accounts)"), "0");
   EXPECT_EQ(ana.get("/api/project-settings").status, 401);
   EXPECT_EQ(bob.get("/api/tasks").json().as_array().size(), 1u);
 }
@@ -61,11 +61,11 @@ TEST(AccountDeletion, DesktopStartsAFreshLocalAccount) {
   auto r = c.del("/api/account");
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(rowCounts(svc), "0 0 0");
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM accounts WHERE is_local = 1"), "1");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM accounts WHERE is_local = 1"), "1");
   // The same desktop cookie now reaches the new, empty account.
   auto session = c.get("/api/auth/get-session").json();
   ASSERT_TRUE(session.is_object());
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM accounts"), "1") << "the old account is gone, not kept beside";
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM accounts"), "1") << "the old account is gone, not kept beside";
   EXPECT_TRUE(c.get("/api/project-settings").json().is_null());
   EXPECT_TRUE(c.get("/api/tasks").json().as_array().empty());
 }

@@ -3,6 +3,7 @@
 
 #include "support/api_client.hpp"
 #include "support/service_process.hpp"
+#include "support/store_sql.hpp"
 
 #include <gtest/gtest.h>
 
@@ -131,19 +132,6 @@ inline ApiClient verifiedAccount(const ServiceProcess& svc, const std::string& n
   auto in = signIn(svc, email, password);
   if (in.status != 200) throw std::runtime_error("sign-in: " + in.body);
   return ApiClient(svc, sessionCookieOf(in));
-}
-
-// Runs one SQL query on the service's database file with the sqlite3 tool; answers its output.
-inline std::string sqlite(const ServiceProcess& svc, const std::string& sql) {
-  std::string cmd = "sqlite3 '" + (svc.dataDir() / "orvane.db").string() + "' \"" + sql + "\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) throw std::runtime_error("popen failed");
-  std::string out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
 }
 
 }  // namespace orvane::testing

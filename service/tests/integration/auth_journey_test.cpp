@@ -125,10 +125,10 @@ TEST(Accounts, WholeJourneyFromSignUpToDeletion) {
   EXPECT_NE(deleted.header("set-cookie").find("Max-Age=0"), std::string::npos);
   EXPECT_TRUE(isNullSession(signedIn));
   EXPECT_EQ(signIn(svc, email, kNewPassword).status, 401);
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM accounts"), "0");
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM project_settings"), "0");
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM sessions"), "0");
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM auth_tokens"), "0");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM accounts"), "0");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM project_settings"), "0");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM sessions"), "0");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM auth_tokens"), "0");
   EXPECT_EQ(signUp(svc, "Léa Martin", email, kPassword).status, 200);
 
   // Nothing secret reached the log: passwords, tokens, cookies.
@@ -177,7 +177,7 @@ TEST(Accounts, SignUpRefusesBadInputAndTakenAddresses) {
   // Eight accented characters are eight characters, even though they take sixteen bytes.
   EXPECT_EQ(signUp(svc, "Zoé", "zoe@example.ch", "éééééééé").status, 200);
   EXPECT_EQ(outboxFiles(svc).size(), 2u) << "refused sign-ups send nothing";
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM accounts"), "2");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM accounts"), "2");
 }
 
 TEST(Accounts, WrongAddressAndWrongPasswordGetTheSameAnswer) {
@@ -210,8 +210,8 @@ TEST(Accounts, SecondAccountSeesNothingOfTheFirst) {
   // Bob's deletion takes only Bob's rows.
   ASSERT_EQ(bob.del("/api/account").status, 200);
   EXPECT_EQ(ana.get("/api/project-settings").json().at("projectName").as_string(), "Gestion des stocks");
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM project_settings"), "1");
-  EXPECT_EQ(sqlite(svc, "SELECT email FROM accounts"), "ana@example.ch");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM project_settings"), "1");
+  EXPECT_EQ(storeSql(svc, "SELECT email FROM accounts"), "ana@example.ch");
 }
 
 TEST(Accounts, AdminEmailsGiveTheAdminRole) {

@@ -61,7 +61,7 @@ TEST(AuthSmtp, SignUpIsUndoneWhenTheMailCannotLeave) {
   EXPECT_EQ(authCode(up), "EMAIL_NOT_SENT");
   EXPECT_EQ(authMessage(up), "L'e-mail n'a pas pu être envoyé pour le moment. Réessaie dans quelques minutes.");
   // Not half-created: the same address can sign up again, it fails for the same reason only.
-  EXPECT_EQ(sqlite(svc, "SELECT COUNT(*) FROM accounts"), "0");
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM accounts"), "0");
   EXPECT_EQ(authCode(signUp(svc, "Léa Martin", "lea@example.ch", "motdepasse-solide")), "EMAIL_NOT_SENT");
   svc.stop();
   std::string log = svc.stderrText();

@@ -4,6 +4,7 @@
 // the sign-up flow).
 
 #include "support/api_client.hpp"
+#include "support/store_sql.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,9 @@ inline std::string runShell(const std::string& command) {
   return out;
 }
 
-// Runs SQL on the service's store with the sqlite3 tool (the service keeps it open; WAL lets
-// both write). `sql` is a constant of the test, never outside input.
-inline void storeExec(const ServiceProcess& svc, const std::string& sql) {
-  std::string file = (svc.dataDir() / "orvane.db").string();
-  runShell("sqlite3 -cmd '.timeout 5000' '" + file + "' \"" + sql + "\"");
-}
+// Runs SQL on the service's store (the service keeps it open; both can write). `sql` is a
+// constant of the test, never outside input.
+inline void storeExec(const ServiceProcess& svc, const std::string& sql) { storeSql(svc, sql); }
 
 // A new account of a hosted service with a live session; `name` is a plain word.
 inline ApiClient hostedAccount(const ServiceProcess& svc, const std::string& name) {
@@ -40,8 +38,8 @@ inline ApiClient hostedAccount(const ServiceProcess& svc, const std::string& nam
             "INSERT INTO accounts (email, name, email_verified, role, is_local, created_at, updated_at) VALUES ('" +
                 name + "@example.test', '" + name +
                 "', 1, 'user', 0, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z'); "
-                "INSERT INTO sessions (account_id, token_hash, created_at, expires_at) VALUES (last_insert_rowid(), '" +
-                hash + "', '2026-01-01T00:00:00.000Z', '2099-01-01T00:00:00.000Z');");
+                "INSERT INTO sessions (account_id, token_hash, created_at, expires_at) VALUES ((SELECT id FROM accounts WHERE email = '" +
+                name + "@example.test'), '" + hash + "', '2026-01-01T00:00:00.000Z', '2099-01-01T00:00:00.000Z');");
   return ApiClient(svc, "orvane_session=" + token);
 }
 

@@ -12,14 +12,11 @@
 namespace orvane::testing {
 
 inline int64_t accountIdOf(const ServiceProcess& svc, const std::string& name) {
-  std::string file = (svc.dataDir() / "orvane.db").string();
-  return std::stoll(runShell("sqlite3 -cmd '.timeout 5000' '" + file + "' \"SELECT id FROM accounts WHERE email = '" +
-                             name + "@example.test'\""));
+  return std::stoll(storeSql(svc, "SELECT id FROM accounts WHERE email = '" + name + "@example.test'"));
 }
 
 inline int64_t storeCount(const ServiceProcess& svc, const std::string& sql) {
-  std::string file = (svc.dataDir() / "orvane.db").string();
-  return std::stoll(runShell("sqlite3 -cmd '.timeout 5000' '" + file + "' \"" + sql + "\""));
+  return std::stoll(storeSql(svc, sql));
 }
 
 inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int64_t account) {
@@ -110,7 +107,7 @@ inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int6
                 ", 'Projet', '2026-03-02T08:01:00.000Z');"
                 // Register order differs from creation order.
                 "INSERT INTO risks (account_id, risk_number, title, category, description, before_severity, "
-                "before_likelihood, mitigation_strategy, after_severity, after_likelihood, can_continue, [order], "
+                "before_likelihood, mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", "
                 "created_at, updated_at) VALUES (" +
                 a +
                 ", 1, 'Panne du serveur', 'Technique', NULL, 'Intolérable', 'Possible', 'Sauvegardes', 'Tolérable', "
@@ -119,7 +116,7 @@ inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int6
                 ", 2, 'Retard', 'Projet', 'Planning serré', 'Indésirable', 'Probable', NULL, 'Acceptable', "
                 "'Possible', 'Non', 0, '2026-03-02T08:05:00.000Z', '2026-03-02T08:05:00.000Z');"
                 "INSERT INTO checklist_items (account_id, label, description, status, is_done, planned_date, "
-                "actual_date, [order], created_at, updated_at) VALUES (" +
+                "actual_date, \"order\", created_at, updated_at) VALUES (" +
                 a +
                 ", 'Rapport', NULL, 'validated', 1, '2026-03-25', '2026-03-24', 0, '2026-03-02T08:00:00.000Z', "
                 "'2026-03-24T08:00:00.000Z'),(" +
@@ -132,7 +129,7 @@ inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int6
   std::string version = "(SELECT id FROM document_versions WHERE account_id = " + a + " AND version_number = ";
   storeExec(svc,
             "INSERT INTO document_sections (account_id, document_id, title, content, min_chars, max_chars, "
-            "[order], created_at, updated_at) VALUES (" +
+            "\"order\", created_at, updated_at) VALUES (" +
                 a + ", " + document +
                 ", 'Introduction', '<p>Le <b>projet</b> &amp; son <img src=x onerror=alert(1)></p>', 500, 2000, 0, "
                 "'2026-03-02T08:00:00.000Z', '2026-03-20T08:00:00.000Z'),(" +
@@ -142,11 +139,11 @@ inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int6
                 a + ", " + document + ", 1, '2026-03-10T08:00:00.000Z'),(" + a + ", " + document +
                 ", 2, '2026-03-15T08:00:00.000Z');"
                 "INSERT INTO document_version_sections (account_id, version_id, section_id, title, content, "
-                "[order]) SELECT " +
-                a + ", " + version + "1), s.id, s.title, '<p>Ancien texte</p>', s.[order] FROM document_sections s "
+                "\"order\") SELECT " +
+                a + ", " + version + "1), s.id, s.title, '<p>Ancien texte</p>', s.\"order\" FROM document_sections s "
                 "WHERE s.account_id = " + a + " ORDER BY s.id;"
                 "INSERT INTO document_version_sections (account_id, version_id, section_id, title, content, "
-                "[order]) VALUES (" +
+                "\"order\") VALUES (" +
                 a + ", " + version + "2), NULL, 'Section retirée', 'x', 5);");
 }
 

@@ -105,10 +105,13 @@ TEST(ProjectSchema, EveryColumnOfAccountDataIsExportedOrListedAsLeftBehind) {
   ASSERT_EQ(r.status, 200) << r.body;
   auto file = r.json();
 
-  std::string db = (svc.dataDir() / "orvane.db").string();
-  std::string columns = runShell("sqlite3 -cmd '.timeout 5000' '" + db +
-                                 "' \"SELECT m.name || '.' || p.name FROM sqlite_master m, pragma_table_info(m.name) p "
-                                 "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' ORDER BY 1\"");
+  // Each engine lists its own tables; the schema's bookkeeping is not account data.
+  std::string columns =
+      svc.usesPostgres()
+          ? storeSql(svc, "SELECT table_name || '.' || column_name FROM information_schema.columns "
+                          "WHERE table_schema = current_schema() AND table_name <> 'schema_version' ORDER BY 1")
+          : storeSql(svc, "SELECT m.name || '.' || p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                          "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' ORDER BY 1");
   std::stringstream lines(columns);
   std::string line;
   size_t checked = 0;

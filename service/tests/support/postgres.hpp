@@ -1,7 +1,8 @@
 #pragma once
 // Test support: throw-away databases in the PostgreSQL cluster the test run started
 // (service/tests/support/pg-cluster). The cluster's URL comes from ORVANE_TEST_POSTGRES_URL,
-// or from the file named by ORVANE_TEST_POSTGRES_URL_FILE. Every database made here is dropped
+// or from the file named by ORVANE_TEST_POSTGRES_URL_FILE (by default the one the build's
+// test run writes). Every database made here is dropped
 // when the test process ends.
 
 #include <libpq-fe.h>
@@ -22,7 +23,11 @@ namespace orvane::testing {
 // The cluster's administrative URL, when the run has one.
 inline std::optional<std::string> testPostgresUrl() {
   if (const char* url = std::getenv("ORVANE_TEST_POSTGRES_URL"); url && *url) return std::string(url);
-  if (const char* file = std::getenv("ORVANE_TEST_POSTGRES_URL_FILE"); file && *file) {
+  const char* file = std::getenv("ORVANE_TEST_POSTGRES_URL_FILE");
+#ifdef ORVANE_TEST_POSTGRES_URL_FILE
+  if (!file || !*file) file = ORVANE_TEST_POSTGRES_URL_FILE;  // where the test run's cluster writes it
+#endif
+  if (file && *file) {
     std::ifstream in(file);
     std::string url;
     if (std::getline(in, url) && !url.empty()) return url;

@@ -7,6 +7,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/json.hpp>
 
+#include "support/postgres.hpp"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -113,6 +116,16 @@ inline HttpResponse sendRaw(uint16_t port, const HttpRequest& r) {
   return out;
 }
 
+// The PostgreSQL database of a hosted service's data folder, made on first use.
+inline std::string databaseFor(const fs::path& dataDir) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> urls;
+  std::lock_guard lock(mutex);
+  auto& url = urls[fs::absolute(dataDir).lexically_normal().string()];
+  if (url.empty()) url = TestDatabases::instance().create();
+  return url;
+}
+
 // The real service, started in a child process; stopped (SIGTERM, then SIGKILL) at destruction.
 class ServiceProcess {
  public:
@@ -137,6 +150,8 @@ class ServiceProcess {
   ~ServiceProcess() { stop(); }
 
   uint16_t port() const { return port_; }
+  // True when this service keeps its data in PostgreSQL rather than in its SQLite file.
+  bool usesPostgres() const { return !options_.desktop && testsUsePostgres(); }
   const fs::path& dataDir() const { return dataDir_; }
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // Everything the service wrote on standard error so far.
@@ -213,6 +228,9 @@ class ServiceProcess {
     } else {
       env["HOST"] = "127.0.0.1";
       env["PORT"] = "0";
+      // The same suite runs on either engine: a hosted service gets its own PostgreSQL
+      // database, kept with its data folder so that a restart finds its data again.
+      if (testsUsePostgres()) env["DATABASE_URL"] = databaseFor(dataDir_);
     }
     for (const auto& [k, v] : options_.env) env[k] = v;
     pid_ = fork();
