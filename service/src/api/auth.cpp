@@ -129,22 +129,24 @@ http::Response signIn(Context& ctx) {
   if (password.empty()) throw AuthError(400, "INVALID_PASSWORD", "Mot de passe requis");
 
   auto& limits = ctx.services.authLimits;
+  auto& db = ctx.db();
   std::string client = auth::clientKey(ctx, ctx.services.authSettings);
-  if (limits.failedSignInsPerAddress.exceeded(email) || limits.failedSignInsPerClient.exceeded(client))
+  if (limits.failedSignInsPerAddress.exceeded(db, email) || limits.failedSignInsPerClient.exceeded(db, client))
     throw AuthError(429, "TOO_MANY_REQUESTS",
                     "Trop de tentatives de connexion. Réessaie dans quelques minutes.");
 
-  auto& db = ctx.db();
   auto stored = auth::findAccountByEmail(db, email);
   // Unknown address and wrong password take the same path: one hash verification, one answer.
   bool matches = auth::characterCount(password) <= auth::kMaxPasswordLength &&
                  auth::verifyPassword(password, stored ? stored->passwordHash : std::nullopt);
   if (!matches) {
-    limits.failedSignInsPerAddress.record(email);
-    limits.failedSignInsPerClient.record(client);
+    db.transaction([&] {
+      limits.failedSignInsPerAddress.record(db, email);
+      limits.failedSignInsPerClient.record(db, client);
+    });
     throw AuthError(401, "INVALID_EMAIL_OR_PASSWORD", kInvalidCredentials);
   }
-  limits.failedSignInsPerAddress.clear(email);
+  limits.failedSignInsPerAddress.clear(db, email);
   Account account = stored->account;
   if (!account.emailVerified)
     throw AuthError(403, "EMAIL_NOT_VERIFIED", "Veuillez vérifier votre adresse e-mail avant de vous connecter.");
@@ -170,7 +172,7 @@ http::Response sendVerificationEmail(Context& ctx) {
   std::string email = emailField(f);
   std::string callback = auth::localPathOr(f.optText("callbackURL"), "/dashboard");
   // Counted per address whether or not an account has it, so the answer tells nothing.
-  if (!ctx.services.authLimits.verificationMailsPerAddress.tryAcquire(email))
+  if (!ctx.services.authLimits.verificationMailsPerAddress.tryAcquire(ctx.db(), email))
     throw AuthError(429, "TOO_MANY_REQUESTS",
                     "Un e-mail vient déjà d'être envoyé à cette adresse. Réessaie dans une minute.");
   auto& db = ctx.db();
@@ -216,7 +218,7 @@ http::Response requestPasswordReset(Context& ctx) {
   Fields f(body);
   std::string email = emailField(f);
   std::string page = auth::localPathOr(f.optText("redirectTo"), "/reset-password");
-  if (!ctx.services.authLimits.resetMailsPerAddress.tryAcquire(email))
+  if (!ctx.services.authLimits.resetMailsPerAddress.tryAcquire(ctx.db(), email))
     throw AuthError(429, "TOO_MANY_REQUESTS",
                     "Un lien vient déjà d'être demandé pour cette adresse. Réessaie dans une minute.");
   auto& db = ctx.db();

@@ -3,58 +3,40 @@
 namespace orvane::auth {
 
 namespace {
-// Past this many records the whole table is swept, so keys seen once do not pile up.
-constexpr size_t kSweepEvery = 1024;
+int64_t millis(SlidingWindowLimit::Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
 }  // namespace
 
-void SlidingWindowLimit::pruneKey(std::deque<Clock::time_point>& events, Clock::time_point now) const {
-  while (!events.empty() && now - events.front() >= window_) events.pop_front();
+int64_t SlidingWindowLimit::windowStart(Clock::time_point now) const { return millis(now - window_); }
+
+bool SlidingWindowLimit::exceeded(store::Database& db, const std::string& key, Clock::time_point now) const {
+  auto c = db.query("SELECT COUNT(*) FROM rate_limit_events WHERE bucket = ? AND subject = ? AND at_ms > ?", bucket_,
+                    key, windowStart(now));
+  c.step();
+  return static_cast<size_t>(c.getInt(0)) >= limit_;
 }
 
-void SlidingWindowLimit::sweep(Clock::time_point now) {
-  for (auto it = events_.begin(); it != events_.end();) {
-    pruneKey(it->second, now);
-    it = it->second.empty() ? events_.erase(it) : std::next(it);
-  }
-  recordsSinceSweep_ = 0;
+void SlidingWindowLimit::insert(store::Database& db, const std::string& key, Clock::time_point now) const {
+  // Events out of the window never change an answer again.
+  db.run("DELETE FROM rate_limit_events WHERE bucket = ? AND at_ms <= ?", bucket_, windowStart(now));
+  db.run("INSERT INTO rate_limit_events (bucket, subject, at_ms) VALUES (?, ?, ?)", bucket_, key, millis(now));
 }
 
-bool SlidingWindowLimit::exceeded(const std::string& key, Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  auto it = events_.find(key);
-  if (it == events_.end()) return false;
-  pruneKey(it->second, now);
-  return it->second.size() >= limit_;
+void SlidingWindowLimit::record(store::Database& db, const std::string& key, Clock::time_point now) const {
+  db.transaction([&] { insert(db, key, now); });
 }
 
-void SlidingWindowLimit::record(const std::string& key, Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  auto& events = events_[key];
-  pruneKey(events, now);
-  events.push_back(now);
-  // Older events beyond the limit never change an answer.
-  while (events.size() > limit_) events.pop_front();
-  if (++recordsSinceSweep_ >= kSweepEvery) sweep(now);
+bool SlidingWindowLimit::tryAcquire(store::Database& db, const std::string& key, Clock::time_point now) const {
+  return db.transaction([&] {
+    if (exceeded(db, key, now)) return false;
+    insert(db, key, now);
+    return true;
+  });
 }
 
-bool SlidingWindowLimit::tryAcquire(const std::string& key, Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  auto& events = events_[key];
-  pruneKey(events, now);
-  if (events.size() >= limit_) return false;
-  events.push_back(now);
-  if (++recordsSinceSweep_ >= kSweepEvery) sweep(now);
-  return true;
-}
-
-void SlidingWindowLimit::clear(const std::string& key) {
-  std::lock_guard lock(mutex_);
-  events_.erase(key);
-}
-
-size_t SlidingWindowLimit::trackedKeys() {
-  std::lock_guard lock(mutex_);
-  return events_.size();
+void SlidingWindowLimit::clear(store::Database& db, const std::string& key) const {
+  db.run("DELETE FROM rate_limit_events WHERE bucket = ? AND subject = ?", bucket_, key);
 }
 
 }  // namespace orvane::auth

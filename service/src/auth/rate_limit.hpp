@@ -1,52 +1,50 @@
 #pragma once
-// In-memory sliding-window counters for the session endpoints (failed sign-ins, e-mails).
-// They live as long as the process; a restart forgets them, which only ever loosens a limit.
+// Sliding-window counters for the session endpoints (failed sign-ins, e-mails). They are kept
+// in the store, so that the instances of a hosted service sharing one database count together
+// (two instances must not each allow five failures).
+
+#include "store/db.hpp"
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace orvane::auth {
 
 class SlidingWindowLimit {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = std::chrono::system_clock;  // wall time: shared between processes
 
-  SlidingWindowLimit(size_t limit, Clock::duration window) : limit_(limit), window_(window) {}
+  // `bucket` names the counter in the store; each bucket counts its keys on its own.
+  SlidingWindowLimit(std::string bucket, size_t limit, Clock::duration window)
+      : bucket_(std::move(bucket)), limit_(limit), window_(window) {}
 
   // True when `key` already has `limit` events inside the window ending at `now`.
-  bool exceeded(const std::string& key, Clock::time_point now = Clock::now());
-  // Records one event for `key`.
-  void record(const std::string& key, Clock::time_point now = Clock::now());
-  // Checks and records in one step: false (nothing recorded) when the limit is reached.
-  bool tryAcquire(const std::string& key, Clock::time_point now = Clock::now());
+  bool exceeded(store::Database& db, const std::string& key, Clock::time_point now = Clock::now()) const;
+  // Records one event for `key` (and forgets this bucket's events older than the window).
+  void record(store::Database& db, const std::string& key, Clock::time_point now = Clock::now()) const;
+  // Checks and records in one transaction: false (nothing recorded) when the limit is reached.
+  bool tryAcquire(store::Database& db, const std::string& key, Clock::time_point now = Clock::now()) const;
   // Forgets the events of `key` (e.g. after a successful sign-in).
-  void clear(const std::string& key);
-
-  size_t trackedKeys();
+  void clear(store::Database& db, const std::string& key) const;
 
  private:
-  void pruneKey(std::deque<Clock::time_point>& events, Clock::time_point now) const;
-  void sweep(Clock::time_point now);
+  int64_t windowStart(Clock::time_point now) const;
+  void insert(store::Database& db, const std::string& key, Clock::time_point now) const;
 
+  const std::string bucket_;
   const size_t limit_;
   const Clock::duration window_;
-  std::mutex mutex_;
-  std::unordered_map<std::string, std::deque<Clock::time_point>> events_;
-  size_t recordsSinceSweep_ = 0;
 };
 
 // The limits applied by the session endpoints.
 struct AuthLimits {
   // Failed sign-ins: per address, and per client so that one client cannot try many addresses.
-  SlidingWindowLimit failedSignInsPerAddress{5, std::chrono::minutes(15)};
-  SlidingWindowLimit failedSignInsPerClient{20, std::chrono::minutes(15)};
+  SlidingWindowLimit failedSignInsPerAddress{"sign-in-address", 5, std::chrono::minutes(15)};
+  SlidingWindowLimit failedSignInsPerClient{"sign-in-client", 20, std::chrono::minutes(15)};
   // E-mails asked for by a visitor (verification again, password reset), per address.
-  SlidingWindowLimit verificationMailsPerAddress{1, std::chrono::minutes(1)};
-  SlidingWindowLimit resetMailsPerAddress{1, std::chrono::minutes(1)};
+  SlidingWindowLimit verificationMailsPerAddress{"verification-mail", 1, std::chrono::minutes(1)};
+  SlidingWindowLimit resetMailsPerAddress{"reset-mail", 1, std::chrono::minutes(1)};
 };
 
 }  // namespace orvane::auth

@@ -2,14 +2,18 @@
 // The store's database wrapper: one connection, cached prepared statements, and
 // transactions that roll back when an exception leaves their scope.
 
+#include <algorithm>
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 
 namespace orvane::store {
@@ -184,6 +188,7 @@ class Database {
       } catch (const DbError& e) {
         if (!e.isRetryable() || attempt >= kMaxAttempts) throw;
       }
+      backoff(attempt);
     }
   }
 
@@ -194,12 +199,19 @@ class Database {
     return runIn(fn, false);
   }
 
-  static constexpr int kMaxAttempts = 5;
+  static constexpr int kMaxAttempts = 10;
 
  protected:
   virtual void begin(bool write) = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
+  // A short random pause before running a conflicted transaction again, so that the writers
+  // that collided do not collide the same way once more.
+  static void backoff(int attempt) {
+    thread_local std::minstd_rand random{std::random_device{}()};
+    int ceiling = 1 << std::min(attempt, 6);  // up to 64 ms
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (ceiling * 1000)));
+  }
 
  private:
   template <class Fn>

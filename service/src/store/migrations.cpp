@@ -400,6 +400,19 @@ CREATE TABLE document_version_sections (
 );
 CREATE INDEX document_version_sections_version ON document_version_sections(version_id);
 )SQL"},
+    // 4: sign-in failures and e-mail cooldowns, where every instance of a hosted service sees
+    // them. Not account data: the subject is an address or a client, whether or not an account
+    // has it.
+    {R"SQL(
+CREATE TABLE rate_limit_events (
+  id INTEGER PRIMARY KEY,
+  bucket TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  at_ms INTEGER NOT NULL
+);
+CREATE INDEX rate_limit_events_subject ON rate_limit_events(bucket, subject, at_ms);
+CREATE INDEX rate_limit_events_age ON rate_limit_events(bucket, at_ms);
+)SQL"},
 };
 
 // PostgreSQL keeps the version in a table (it has no user_version) and serializes the

@@ -47,6 +47,7 @@ const std::set<std::string> kNotExportedTables = {
     "accounts",     // who signs in is not part of the project
     "sessions",     // sign-in sessions
     "auth_tokens",  // e-mailed verification and reset links
+    "rate_limit_events",  // sign-in failures and e-mail cooldowns, not tied to an account
 };
 bool notExportedColumn(const std::string& table, const std::string& column) {
   // The owner is the importing account; row ids are replaced by positions in each list.

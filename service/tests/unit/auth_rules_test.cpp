@@ -3,6 +3,8 @@
 #include "auth/account_rules.hpp"
 #include "auth/passwords.hpp"
 #include "auth/rate_limit.hpp"
+#include "store/migrations.hpp"
+#include "store/sqlite_db.hpp"
 
 #include <gtest/gtest.h>
 
@@ -88,38 +90,58 @@ TEST(AuthRules, EncodesQueryValues) {
   EXPECT_EQ(encodeQueryValue("abc-_.~"), "abc-_.~");
 }
 
-TEST(AuthRules, SlidingWindowCountsOnlyRecentEvents) {
-  SlidingWindowLimit limit(3, 10min);
-  auto t0 = SlidingWindowLimit::Clock::time_point{} + 1h;
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(limit.exceeded("a", t0 + std::chrono::minutes(i)));
-    limit.record("a", t0 + std::chrono::minutes(i));
+namespace {
+// A store of its own for each limit test; the limits keep their events in it.
+struct LimitStore {
+  LimitStore() { orvane::store::migrate(db); }
+  int64_t rows() {
+    auto c = db.query("SELECT COUNT(*) FROM rate_limit_events");
+    c.step();
+    return c.getInt(0);
   }
-  EXPECT_TRUE(limit.exceeded("a", t0 + 3min));
-  EXPECT_FALSE(limit.exceeded("b", t0 + 3min)) << "another key is not affected";
+  orvane::store::SqliteDatabase db{":memory:"};
+};
+const auto kT0 = SlidingWindowLimit::Clock::time_point{} + std::chrono::hours(24 * 365 * 56);
+}  // namespace
+
+TEST(AuthRules, SlidingWindowCountsOnlyRecentEvents) {
+  LimitStore store;
+  SlidingWindowLimit limit("test", 3, 10min);
+  SlidingWindowLimit other("other", 3, 10min);
+  auto t0 = kT0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(limit.exceeded(store.db, "a", t0 + std::chrono::minutes(i)));
+    limit.record(store.db, "a", t0 + std::chrono::minutes(i));
+  }
+  EXPECT_TRUE(limit.exceeded(store.db, "a", t0 + 3min));
+  EXPECT_FALSE(limit.exceeded(store.db, "b", t0 + 3min)) << "another key is not affected";
+  EXPECT_FALSE(other.exceeded(store.db, "a", t0 + 3min)) << "another bucket counts on its own";
   // The first event leaves the window ten minutes after it happened.
-  EXPECT_TRUE(limit.exceeded("a", t0 + 9min + 59s));
-  EXPECT_FALSE(limit.exceeded("a", t0 + 10min));
-  limit.clear("a");
-  EXPECT_FALSE(limit.exceeded("a", t0 + 3min));
+  EXPECT_TRUE(limit.exceeded(store.db, "a", t0 + 9min + 59s));
+  EXPECT_FALSE(limit.exceeded(store.db, "a", t0 + 10min));
+  limit.clear(store.db, "a");
+  EXPECT_FALSE(limit.exceeded(store.db, "a", t0 + 3min));
 }
 
 TEST(AuthRules, TryAcquireRefusesWithoutRecording) {
-  SlidingWindowLimit limit(1, 1min);
-  auto t0 = SlidingWindowLimit::Clock::time_point{} + 1h;
-  EXPECT_TRUE(limit.tryAcquire("a", t0));
-  EXPECT_FALSE(limit.tryAcquire("a", t0 + 30s));
+  LimitStore store;
+  SlidingWindowLimit limit("test", 1, 1min);
+  auto t0 = kT0;
+  EXPECT_TRUE(limit.tryAcquire(store.db, "a", t0));
+  EXPECT_FALSE(limit.tryAcquire(store.db, "a", t0 + 30s));
   // The refusal at 30 s did not extend the window.
-  EXPECT_TRUE(limit.tryAcquire("a", t0 + 60s));
+  EXPECT_TRUE(limit.tryAcquire(store.db, "a", t0 + 60s));
 }
 
-TEST(AuthRules, ForgetsKeysOnceTheirWindowHasPassed) {
-  SlidingWindowLimit limit(5, 1min);
-  auto t0 = SlidingWindowLimit::Clock::time_point{} + 1h;
-  for (int i = 0; i < 1000; ++i) limit.record("client-" + std::to_string(i), t0);
-  // The sweep runs every 1024 records; the later ones find the first thousand expired.
-  for (int i = 0; i < 24; ++i) limit.record("late-" + std::to_string(i), t0 + 2min);
-  EXPECT_EQ(limit.trackedKeys(), 24u);
+TEST(AuthRules, ForgetsEventsOnceTheirWindowHasPassed) {
+  LimitStore store;
+  SlidingWindowLimit limit("test", 5, 1min);
+  auto t0 = kT0;
+  for (int i = 0; i < 100; ++i) limit.record(store.db, "client-" + std::to_string(i), t0);
+  EXPECT_EQ(store.rows(), 100);
+  // A later record finds the first hundred expired and takes them away.
+  limit.record(store.db, "late", t0 + 2min);
+  EXPECT_EQ(store.rows(), 1);
 }
 
 TEST(AuthRules, PasswordHashesVerifyOnlyTheirPassword) {
