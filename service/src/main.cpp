@@ -6,6 +6,9 @@
 #include "auth/tokens.hpp"
 #include "config.hpp"
 #include "http/server.hpp"
+#include "store/copy_database.hpp"
+#include "store/pg_db.hpp"
+#include "store/sqlite_db.hpp"
 
 #include <cstring>
 #include <malloc.h>
@@ -39,6 +42,23 @@ uint16_t lastPort(const fs::path& file) {
   return 0;
 }
 
+// Copies DATA_DIR's SQLite store into an empty PostgreSQL database, then reports the rows of
+// each table. The service is not started.
+int copyDatabase(const Config& config, const std::string& url) {
+  const fs::path file = config.dataDir / "orvane.db";
+  if (!fs::exists(file)) fatal("aucune base de données à copier dans « " + config.dataDir.string() + " »");
+  try {
+    store::SqliteDatabase source(file.string());
+    store::PgDatabase target(url);
+    for (const auto& table : store::copyDatabase(source, target))
+      std::cout << table.name << ": " << table.rows << "\n";
+    std::cout << "Copie terminée : les nombres de lignes de chaque table concordent.\n" << std::flush;
+  } catch (const store::DbError& e) {
+    fatal(std::string("copie impossible : ") + e.what());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +74,10 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--local-link") == 0) config.printLocalLink = true;
+    if (std::strcmp(argv[i], "--copy-database") == 0) {
+      if (i + 1 >= argc) fatal("--copy-database attend l'adresse postgresql:// de la base cible");
+      return copyDatabase(config, argv[i + 1]);
+    }
   }
   if (config.printLocalLink && config.isDesktop && config.desktopSecret.size() < auth::kMinDesktopSecretLength)
     config.desktopSecret = auth::randomToken();  // kept in memory only, handed out by the local link

@@ -293,7 +293,8 @@ struct RunResult {
   std::string stdoutText;
   std::string stderrText;
 };
-inline RunResult runToExit(const std::map<std::string, std::string>& env, int timeoutSeconds = 10) {
+inline RunResult runToExit(const std::map<std::string, std::string>& env, int timeoutSeconds = 10,
+                           std::vector<std::string> args = {}) {
   TempDir tmp;
   fs::path outFile = tmp.path() / "out", errFile = tmp.path() / "err";
   pid_t pid = fork();
@@ -303,7 +304,11 @@ inline RunResult runToExit(const std::map<std::string, std::string>& env, int ti
     dup2(e, 2);
     clearenv();
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    execl(DESKTOP_API_PATH, DESKTOP_API_PATH, static_cast<char*>(nullptr));
+    std::string exe = DESKTOP_API_PATH;
+    std::vector<char*> argv{exe.data()};
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
