@@ -110,6 +110,33 @@ TEST(Startup, UnusableDataFolderEndsWithOneClearLine) {
   EXPECT_NE(result.stderrText.find(file.string()), std::string::npos);
 }
 
+TEST(Startup, DatabaseSettingsRefusedWithOneClearLine) {
+  TempDir dir;
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string message;
+  };
+  const std::string secretUrl = "postgresql://orvane:s3cret-pw@127.0.0.1:1/orvane?connect_timeout=5";
+  const Case cases[] = {
+      {{{"IS_DESKTOP", "true"}, {"DATABASE_URL", "postgresql://orvane@localhost/orvane"}},
+       "DATABASE_URL n'est accepté qu'en mode hébergé"},
+      {{{"DATABASE_URL", "mysql://orvane@localhost/orvane"}}, "DATABASE_URL doit être une adresse postgresql://"},
+      {{{"DATABASE_URL", "postgresql://orvane@localhost/orvane"}, {"DATABASE_POOL_SIZE", "0"}},
+       "DATABASE_POOL_SIZE invalide"},
+      {{{"DATABASE_URL", secretUrl}}, "impossible d'ouvrir la base de données PostgreSQL"},
+  };
+  for (const auto& c : cases) {
+    auto env = c.env;
+    env["DATA_DIR"] = (dir.path() / "data").string();
+    env["DIST_PATH"] = dir.path().string();
+    auto result = runToExit(env, 20);
+    EXPECT_EQ(result.exitCode, 1) << c.message;
+    EXPECT_EQ(result.stdoutText.find("PORT="), std::string::npos) << c.message;
+    EXPECT_NE(result.stderrText.find(c.message), std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.stderrText.find("s3cret-pw"), std::string::npos) << "the password never reaches the log";
+  }
+}
+
 TEST(Startup, CreatesMissingFolders) {
   TempDir dir;
   ServiceProcess::Options o;
