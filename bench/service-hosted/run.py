@@ -26,6 +26,7 @@ import time
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CLUSTER = os.path.join(REPO, "service", "tests", "support", "pg-cluster")
+# The plan of the tasks bench (its seed() only needs call()), so both benches measure the same.
 spec = importlib.util.spec_from_file_location("tasks_bench", os.path.join(REPO, "bench", "service-tasks", "run.py"))
 tasks_bench = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(tasks_bench)
@@ -106,7 +107,18 @@ class Hosted:
                  "'2026-01-01T00:00:00.000Z', '2099-01-01T00:00:00.000Z')" % digest)
         self.cookie = "orvane_session=" + token
 
-    call = tasks_bench.Service.call
+    def call(self, method, path, body=None):
+        headers = {"Cookie": self.cookie}
+        data = None
+        if body is not None:
+            data = json.dumps(body).encode()
+            headers["Content-Type"] = "application/json"
+        self.conn.request(method, path, body=data, headers=headers)
+        res = self.conn.getresponse()
+        payload = res.read()
+        if res.status >= 300:
+            sys.exit("%s %s answered %d: %s" % (method, path, res.status, payload[:200]))
+        return json.loads(payload) if payload else None
 
     def close(self):
         self.proc.terminate()
