@@ -278,9 +278,10 @@ export interface GanttImportBody {
   mode: string;
   sections: unknown[];
   tasks: unknown[];
-  milestones: unknown[];
-  dependencies: unknown[];
-  recurrenceExceptions: unknown[];
+  /** Left out when the file has none of these (a CSV planning). */
+  milestones?: unknown[];
+  dependencies?: unknown[];
+  recurrenceExceptions?: unknown[];
 }
 export interface GanttImportResult {
   sectionsCreated: number;
