@@ -49,7 +49,7 @@ export function buildGanttImportBody(preview: PlanningPreview): WizardGanttImpor
   });
   const tasks: WizardGanttImportBody["tasks"] = [];
   for (const task of preview.tasks) {
-    const sectionIndex = indexOf.get(task.csvSectionId);
+    const sectionIndex = task.csvSectionId === null ? undefined : indexOf.get(task.csvSectionId);
     if (sectionIndex === undefined) continue;
     tasks.push({
       sectionIndex,
@@ -80,6 +80,8 @@ export function taskDates(task: Pick<PlanningPreviewTask, "startDate" | "endDate
 export function tasksBySection(preview: PlanningPreview): Map<string, PlanningPreviewTask[]> {
   const groups = new Map<string, PlanningPreviewTask[]>();
   for (const section of preview.sections) groups.set(section.csvId, []);
-  for (const task of preview.tasks) groups.get(task.csvSectionId)?.push(task);
+  for (const task of preview.tasks) {
+    if (task.csvSectionId !== null) groups.get(task.csvSectionId)?.push(task);
+  }
   return groups;
 }
