@@ -6,7 +6,6 @@ import { useNavigate } from "react-router";
 import { invalidatePaths, serviceErrorText, useImportProject, useUpdateProjectSettings } from "../../api";
 import { markWelcomeDue } from "../../app/onboarding-storage";
 import { Button } from "../../components/button";
-import { cn } from "../../components/cn";
 import { FieldError, Input, Label } from "../../components/input";
 import type { Methodology } from "../../records";
 import { PROJECT_FILE_MESSAGES } from "./project-file";
@@ -168,7 +167,7 @@ export function ProjectStep({ methodology, onSaved }: { methodology: Methodology
         onFile={(file) => void readSpecification(file)}
       />
 
-      <form noValidate onSubmit={onSubmit} className={cn("grid gap-4 rounded-xl border bg-card p-5 shadow-sm")}>
+      <form noValidate onSubmit={onSubmit} className="grid gap-4 rounded-xl border bg-card p-5 shadow-sm">
         {textField("projectName", "Nom du projet", { placeholder: "Mon projet TPI" })}
         <div className="grid gap-4 sm:grid-cols-2">
           {textField("candidateName", "Nom du candidat", { placeholder: "Prénom Nom" })}
