@@ -278,10 +278,9 @@ export interface GanttImportBody {
   mode: string;
   sections: unknown[];
   tasks: unknown[];
-  /** Left out when the file has none of these (a CSV planning). */
-  milestones?: unknown[];
-  dependencies?: unknown[];
-  recurrenceExceptions?: unknown[];
+  milestones: unknown[];
+  dependencies: unknown[];
+  recurrenceExceptions: unknown[];
 }
 export interface GanttImportResult {
   sectionsCreated: number;
