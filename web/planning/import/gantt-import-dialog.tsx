@@ -104,7 +104,7 @@ export function GanttImportDialog({ isOpen, onClose }: GanttImportDialogProps) {
   return (
     <Dialog open={isOpen} onOpenChange={(open) => !open && close()}>
       <DialogContent
-        className="max-w-3xl"
+        className="sm:max-w-3xl"
         hideClose={importing}
         onEscapeKeyDown={(event) => importing && event.preventDefault()}
         onInteractOutside={(event) => importing && event.preventDefault()}

@@ -1,5 +1,6 @@
 /** What the import found: warnings, a summary line and the sections with their tasks. */
 import { AlertTriangle, Diamond } from 'lucide-react';
+import { useMemo, useState } from 'react';
 import { cn } from '../../components';
 import { dateRangeText, previewSummary } from './import-texts';
 import type { ImportPreview, PreviewTask } from './preview';
@@ -27,17 +28,57 @@ function PhaseBadge({ phase }: { phase: string }) {
   );
 }
 
+type PreviewRow =
+  | { kind: 'section'; name: string; phase: string | null }
+  | { kind: 'task'; task: PreviewTask };
+
+/** Sections in file order, each followed by its tasks; tasks without section last, under "Non assigné". */
+export function previewRows(preview: ImportPreview): PreviewRow[] {
+  const tasksBySection = new Map<string | null, PreviewTask[]>();
+  for (const task of preview.tasks) {
+    const list = tasksBySection.get(task.csvSectionId);
+    if (list) list.push(task);
+    else tasksBySection.set(task.csvSectionId, [task]);
+  }
+  const rows: PreviewRow[] = [];
+  const shownKeys = new Set<string>();
+  for (const section of preview.sections) {
+    rows.push({ kind: 'section', name: section.name, phase: section.phase });
+    // A key given twice lists its tasks under the first section only.
+    if (shownKeys.has(section.csvId)) continue;
+    shownKeys.add(section.csvId);
+    for (const task of tasksBySection.get(section.csvId) ?? []) rows.push({ kind: 'task', task });
+  }
+  const unassigned = tasksBySection.get(null) ?? [];
+  if (unassigned.length > 0) {
+    rows.push({ kind: 'section', name: 'Non assigné', phase: null });
+    for (const task of unassigned) rows.push({ kind: 'task', task });
+  }
+  return rows;
+}
+
+// Rows have one fixed height so that only those in view need to be in the page: a file of
+// a thousand tasks previews as fast as a small one.
+const ROW_HEIGHT = 30;
+const OVERSCAN = 10;
+/** Rows drawn before the scroll box has been measured. */
+const FIRST_WINDOW = 40;
+
 function TaskRow({ task }: { task: PreviewTask }) {
   return (
-    <tr className="border-b border-border/50 last:border-0" data-testid="import-task-row">
-      <td className="py-1 pl-6 pr-2">
-        <span className={cn('flex items-center gap-1.5', task.isMilestone && 'text-amber-600 dark:text-amber-400')}>
-          {task.isMilestone && <Diamond className="size-3 shrink-0" aria-label="Jalon" />}
-          <span className="truncate">{task.title}</span>
-        </span>
+    <tr className="border-b border-border/50" style={{ height: ROW_HEIGHT }} data-testid="import-task-row">
+      <td className="truncate py-0 pl-6 pr-2">
+        {task.isMilestone ? (
+          <span className="text-amber-600 dark:text-amber-400">
+            <Diamond className="mr-1.5 inline size-3 align-[-1px]" aria-label="Jalon" />
+            {task.title}
+          </span>
+        ) : (
+          task.title
+        )}
       </td>
-      <td className="whitespace-nowrap px-2 py-1 text-muted-foreground">{dateRangeText(task.startDate, task.endDate)}</td>
-      <td className="px-2 py-1">
+      <td className="truncate px-2 py-0 text-muted-foreground">{dateRangeText(task.startDate, task.endDate)}</td>
+      <td className="px-2 py-0">
         <span className="flex items-center gap-1.5">
           <span className="h-1.5 w-12 overflow-hidden rounded-full bg-muted" aria-hidden="true">
             <span className="block h-full rounded-full bg-primary" style={{ width: `${task.progress}%` }} />
@@ -45,36 +86,32 @@ function TaskRow({ task }: { task: PreviewTask }) {
           <span className="text-xs tabular-nums">{task.progress}%</span>
         </span>
       </td>
-      <td className="px-2 py-1 text-muted-foreground">{task.assignee ?? '—'}</td>
+      <td className="truncate px-2 py-0 text-muted-foreground">{task.assignee ?? '—'}</td>
     </tr>
   );
 }
 
-function SectionRows({ name, phase, tasks }: { name: string; phase: string | null; tasks: PreviewTask[] }) {
+function SectionRow({ name, phase }: { name: string; phase: string | null }) {
   return (
-    <>
-      <tr className="border-b bg-muted/40" data-testid="import-section-row">
-        <td colSpan={4} className="px-2 py-1.5 font-semibold">
-          {name}
-          {phase && <PhaseBadge phase={phase} />}
-        </td>
-      </tr>
-      {tasks.map((task, index) => (
-        <TaskRow key={index} task={task} />
-      ))}
-    </>
+    <tr className="border-b bg-muted/40" style={{ height: ROW_HEIGHT }} data-testid="import-section-row">
+      <td colSpan={4} className="truncate px-2 py-0 font-semibold">
+        {name}
+        {phase && <PhaseBadge phase={phase} />}
+      </td>
+    </tr>
   );
 }
 
+function Spacer({ rows }: { rows: number }) {
+  return rows > 0 ? <tr aria-hidden="true" style={{ height: rows * ROW_HEIGHT }} /> : null;
+}
+
 export function ImportPreviewView({ preview }: { preview: ImportPreview }) {
-  const tasksBySection = new Map<string | null, PreviewTask[]>();
-  for (const task of preview.tasks) {
-    const list = tasksBySection.get(task.csvSectionId);
-    if (list) list.push(task);
-    else tasksBySection.set(task.csvSectionId, [task]);
-  }
-  const unassigned = tasksBySection.get(null) ?? [];
-  const shownKeys = new Set<string>();
+  const rows = useMemo(() => previewRows(preview), [preview]);
+  const [view, setView] = useState({ top: 0, height: 0 });
+  const first = Math.max(0, Math.floor(view.top / ROW_HEIGHT) - OVERSCAN);
+  const count = view.height > 0 ? Math.ceil(view.height / ROW_HEIGHT) + 2 * OVERSCAN : FIRST_WINDOW;
+  const last = Math.min(rows.length, first + count);
 
   return (
     <div className="grid gap-3">
@@ -94,9 +131,22 @@ export function ImportPreviewView({ preview }: { preview: ImportPreview }) {
       <p className="text-sm font-medium" data-testid="import-summary">
         {previewSummary(preview)}
       </p>
-      <div className="max-h-[40vh] overflow-auto rounded-lg border">
-        <table className="w-full text-sm">
-          <thead className="sticky top-0 bg-card text-left text-xs text-muted-foreground">
+      <div
+        className="max-h-[40vh] overflow-auto rounded-lg border"
+        data-testid="import-preview-scroll"
+        ref={(box) => {
+          if (box && box.clientHeight !== view.height) setView({ top: box.scrollTop, height: box.clientHeight });
+        }}
+        onScroll={(event) => setView({ top: event.currentTarget.scrollTop, height: event.currentTarget.clientHeight })}
+      >
+        <table className="w-full table-fixed text-sm">
+          <colgroup>
+            <col className="w-[46%]" />
+            <col className="w-[26%]" />
+            <col className="w-[15%]" />
+            <col className="w-[13%]" />
+          </colgroup>
+          <thead className="sticky top-0 z-10 bg-card text-left text-xs text-muted-foreground">
             <tr className="border-b">
               <th className="px-2 py-1.5 font-medium">Nom</th>
               <th className="px-2 py-1.5 font-medium">Dates</th>
@@ -105,20 +155,15 @@ export function ImportPreviewView({ preview }: { preview: ImportPreview }) {
             </tr>
           </thead>
           <tbody>
-            {preview.sections.map((section, index) => {
-              // A key given twice lists its tasks under the first section only.
-              const first = !shownKeys.has(section.csvId);
-              shownKeys.add(section.csvId);
-              return (
-                <SectionRows
-                  key={index}
-                  name={section.name}
-                  phase={section.phase}
-                  tasks={first ? (tasksBySection.get(section.csvId) ?? []) : []}
-                />
-              );
-            })}
-            {unassigned.length > 0 && <SectionRows name="Non assigné" phase={null} tasks={unassigned} />}
+            <Spacer rows={first} />
+            {rows.slice(first, last).map((row, offset) =>
+              row.kind === 'section' ? (
+                <SectionRow key={first + offset} name={row.name} phase={row.phase} />
+              ) : (
+                <TaskRow key={first + offset} task={row.task} />
+              ),
+            )}
+            <Spacer rows={rows.length - last} />
           </tbody>
         </table>
       </div>
