@@ -67,7 +67,7 @@ const FIRST_WINDOW = 40;
 function TaskRow({ task }: { task: PreviewTask }) {
   return (
     <tr className="border-b border-border/50" style={{ height: ROW_HEIGHT }} data-testid="import-task-row">
-      <td className="truncate py-0 pl-6 pr-2">
+      <td className="truncate py-0 pl-6 pr-2" title={task.title}>
         {task.isMilestone ? (
           <span className="text-amber-600 dark:text-amber-400">
             <Diamond className="mr-1.5 inline size-3 align-[-1px]" aria-label="Jalon" />
@@ -77,7 +77,7 @@ function TaskRow({ task }: { task: PreviewTask }) {
           task.title
         )}
       </td>
-      <td className="truncate px-2 py-0 text-muted-foreground">{dateRangeText(task.startDate, task.endDate)}</td>
+      <td className="truncate px-2 py-0 text-xs tabular-nums text-muted-foreground">{dateRangeText(task.startDate, task.endDate)}</td>
       <td className="px-2 py-0">
         <span className="flex items-center gap-1.5">
           <span className="h-1.5 w-12 overflow-hidden rounded-full bg-muted" aria-hidden="true">
@@ -86,7 +86,9 @@ function TaskRow({ task }: { task: PreviewTask }) {
           <span className="text-xs tabular-nums">{task.progress}%</span>
         </span>
       </td>
-      <td className="truncate px-2 py-0 text-muted-foreground">{task.assignee ?? '—'}</td>
+      <td className="truncate px-2 py-0 text-muted-foreground" title={task.assignee ?? undefined}>
+        {task.assignee ?? '—'}
+      </td>
     </tr>
   );
 }
@@ -141,10 +143,10 @@ export function ImportPreviewView({ preview }: { preview: ImportPreview }) {
       >
         <table className="w-full table-fixed text-sm">
           <colgroup>
-            <col className="w-[46%]" />
-            <col className="w-[26%]" />
+            <col className="w-[39%]" />
+            <col className="w-[31%]" />
             <col className="w-[15%]" />
-            <col className="w-[13%]" />
+            <col className="w-[15%]" />
           </colgroup>
           <thead className="sticky top-0 z-10 bg-card text-left text-xs text-muted-foreground">
             <tr className="border-b">
