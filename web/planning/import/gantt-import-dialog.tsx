@@ -94,7 +94,7 @@ export function GanttImportDialog({ isOpen, onClose }: GanttImportDialogProps) {
           toast({
             variant: 'destructive',
             title: "Erreur d'import",
-            description: 'Impossible d\'importer les données. Vérifiez le format du fichier.',
+            description: "Impossible d'importer les données. Vérifiez le format du fichier.",
           });
         },
       },
