@@ -185,6 +185,43 @@ test.describe("Gantt import", () => {
     expect(sent).toEqual([]);
   });
 
+  test("a planning the service refuses changes nothing and keeps the preview", async ({ hosted, page, context }) => {
+    await createAccountWithSettings(hosted, { into: context });
+    await api(hosted, context, "POST", "/api/sections", { name: "Existante", phase: null });
+    const [existing] = (await api(hosted, context, "GET", "/api/sections")) as Json[];
+    await api(hosted, context, "POST", "/api/tasks", task(existing!.id as number, { title: "Déjà là", startDate: "2026-03-02", endDate: "2026-03-02" }));
+    const before = await lists(hosted, context);
+
+    await page.goto(`${hosted.baseURL}/gantt`);
+    await expect(page.locator("[data-gantt-frame]").getByText("Déjà là").first()).toBeVisible({ timeout: 20_000 });
+    // Two tasks that wait for each other: readable, but the service refuses the cycle.
+    const cyclic = JSON.stringify({
+      sections: [{ id: 1, name: "Boucle", phase: null, order: 0 }],
+      tasks: [
+        task(1, { id: 1, title: "Poule", startDate: "2026-03-03", endDate: "2026-03-03", order: 0 }),
+        task(1, { id: 2, title: "Œuf", startDate: "2026-03-04", endDate: "2026-03-04", order: 1 }),
+      ],
+      milestones: [],
+      dependencies: [
+        { id: 1, taskId: 1, dependsOnTaskId: 2 },
+        { id: 2, taskId: 2, dependsOnTaskId: 1 },
+      ],
+      recurrenceExceptions: [],
+    });
+    const dialog = await openImportDialog(page);
+    await chooseFile(page, dialog, "boucle.json", cyclic, "application/json");
+    await expect(dialog.getByTestId("import-summary")).toHaveText("1 section(s) · 2 tâche(s) · 0 jalon(s) · 2 dépendance(s)");
+    const answer = page.waitForResponse((response) => response.url().endsWith("/api/gantt-import"));
+    await dialog.getByRole("button", { name: "Importer 2 tâche(s)" }).click();
+    expect((await answer).status()).toBe(409);
+    await expect(toasts(page).getByText("Erreur d'import")).toBeVisible();
+    await expect(toasts(page).getByText("Impossible d'importer les données. Vérifiez le format du fichier.")).toBeVisible();
+    // Back on the preview, ready to try again or go back.
+    await expect(dialog.getByTestId("import-summary")).toBeVisible();
+    await expect(dialog.getByRole("button", { name: "Retour" })).toBeEnabled();
+    expect(await lists(hosted, context)).toEqual(before);
+  });
+
   test("a JSON planning file gives back the same planning after a replace", async ({ hosted, page, context }) => {
     test.setTimeout(120_000);
     await createAccountWithSettings(hosted, { into: context });
