@@ -131,7 +131,7 @@ export function GanttImportDialog({ isOpen, onClose }: GanttImportDialogProps) {
               className={cn(
                 'flex flex-col items-center gap-2 rounded-xl border-2 border-dashed px-6 py-10 text-center transition-colors',
                 // Children ignore the pointer so that crossing them does not end the highlight.
-                '[&>*]:pointer-events-none',
+                '[&>*]:pointer-events-none focus:outline-none focus-visible:border-primary',
                 dragging ? 'border-primary bg-primary/5' : 'border-border hover:bg-muted/50',
               )}
               onClick={() => inputRef.current?.click()}
