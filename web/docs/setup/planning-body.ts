@@ -1,5 +1,7 @@
 // From the CSV preview to what the wizard shows and sends.
 
+import { buildImportRequest } from "../../planning/import/request";
+import type { GanttImportBody } from "../../records";
 import type { PlanningPreview, PlanningPreviewTask } from "./readers";
 
 export interface PlanningCounts {
@@ -21,54 +23,12 @@ export function planningCounts(preview: PlanningPreview): PlanningCounts {
   };
 }
 
-export interface WizardGanttImportBody {
-  mode: "replace";
-  sections: { name: string; phase: string | null; order: number }[];
-  tasks: {
-    sectionIndex: number;
-    title: string;
-    startDate: string;
-    endDate: string;
-    isMilestone: boolean;
-    progress: number;
-    assignee: string | null;
-    status: string;
-    estimatedMinutes: number;
-    order: number;
-  }[];
-}
-
 /**
- * Sections numbered by their position; a task whose section is not in the file is dropped
- * (it was listed among the reader's warnings).
+ * The wizard always replaces the planning. Sections go by their position; a task whose section is
+ * not in the file is dropped (the reader listed it among its warnings).
  */
-export function buildGanttImportBody(preview: PlanningPreview): WizardGanttImportBody {
-  const indexOf = new Map<string, number>();
-  preview.sections.forEach((section, index) => {
-    if (!indexOf.has(section.csvId)) indexOf.set(section.csvId, index);
-  });
-  const tasks: WizardGanttImportBody["tasks"] = [];
-  for (const task of preview.tasks) {
-    const sectionIndex = task.csvSectionId === null ? undefined : indexOf.get(task.csvSectionId);
-    if (sectionIndex === undefined) continue;
-    tasks.push({
-      sectionIndex,
-      title: task.title,
-      startDate: task.startDate,
-      endDate: task.endDate,
-      isMilestone: task.isMilestone,
-      progress: task.progress,
-      assignee: task.assignee ?? null,
-      status: task.status,
-      estimatedMinutes: task.estimatedMinutes,
-      order: task.order,
-    });
-  }
-  return {
-    mode: "replace",
-    sections: preview.sections.map((s) => ({ name: s.name, phase: s.phase ?? null, order: s.order })),
-    tasks,
-  };
+export function buildGanttImportBody(preview: PlanningPreview): GanttImportBody {
+  return buildImportRequest(preview, "replace");
 }
 
 /** "Dates" column: the single date when start equals end, else both joined by an arrow. */

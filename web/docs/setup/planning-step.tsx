@@ -3,7 +3,6 @@ import { Diamond, FileSpreadsheet } from "lucide-react";
 import { useQueryClient } from "@tanstack/react-query";
 import { apiPaths, invalidatePaths, useImportGantt } from "../../api";
 import { Button } from "../../components/button";
-import type { GanttImportBody } from "../../records";
 import { buildGanttImportBody, planningCounts, taskDates, tasksBySection } from "./planning-body";
 import { useSetupReaders, type PlanningPreview } from "./readers";
 import { DropZone, ErrorBox, fileText, PhaseChip, WarningsBox } from "./wizard-parts";
@@ -116,8 +115,7 @@ export function PlanningStep({
     setImporting(true);
     try {
       await waitForSeeding();
-      // A CSV brings no milestones, dependencies or exceptions: those lists are left out.
-      await importGantt.mutateAsync({ data: buildGanttImportBody(current) as unknown as GanttImportBody });
+      await importGantt.mutateAsync({ data: buildGanttImportBody(current) });
       await invalidatePaths(client, [apiPaths.tasks, apiPaths.sections]);
       onDone();
     } catch (failure) {
