@@ -25,6 +25,7 @@ function TextField({
   placeholder,
   type = "text",
   min,
+  step,
 }: {
   form: Form;
   name: TextKey;
@@ -32,12 +33,13 @@ function TextField({
   placeholder?: string;
   type?: "text" | "date" | "number";
   min?: number;
+  step?: string;
 }) {
   const id = `settings-${name}`;
   const error = form.formState.errors[name]?.message;
   return (
     <FormField id={id} label={label} error={error}>
-      <Input type={type} min={min} placeholder={placeholder} {...describedBy(id, error)} {...form.register(name)} />
+      <Input type={type} min={min} step={step} placeholder={placeholder} {...describedBy(id, error)} {...form.register(name)} />
     </FormField>
   );
 }
@@ -98,7 +100,7 @@ export function ContextCard({ form }: { form: Form }) {
       <div className="grid gap-4 sm:grid-cols-3">
         <TextField form={form} name="workplace" label="Lieu de travail" placeholder="Bureau, nom du bâtiment..." />
         <TextField form={form} name="schedule" label="Horaire de travail" placeholder="08:00 - 17:00" />
-        <TextField form={form} name="totalHours" label="Nombre d'heures total" type="number" min={0} placeholder="80" />
+        <TextField form={form} name="totalHours" label="Nombre d'heures total" type="number" min={0} step="any" placeholder="80" />
       </div>
     </SettingsCard>
   );
