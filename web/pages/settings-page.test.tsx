@@ -90,6 +90,19 @@ describe("loading the record", () => {
     expect(screen.queryByText(/Dernière mise à jour/)).not.toBeInTheDocument();
   });
 
+  it("shows no form when the record cannot be read, and reads again on request", async () => {
+    let failing = true;
+    const { service, user } = await renderSettingsPage(storedSettings(), {
+      "GET /api/project-settings": () => (failing ? { status: 500, body: { error: "Erreur interne" } } : { status: 200, body: storedSettings() }),
+    });
+    expect(await screen.findByText("Impossible de charger les paramètres du projet.")).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Enregistrer les paramètres" })).not.toBeInTheDocument();
+    failing = false;
+    await user.click(screen.getByRole("button", { name: "Réessayer" }));
+    expect(await screen.findByLabelText("Nom du projet")).toHaveValue("Gestionnaire AD");
+    expect(service.to("GET", "/api/project-settings")).toHaveLength(2);
+  });
+
   it.each([
     ["2026-05-05T14:30:00", "5 mai 2026, 14:30"],
     ["2026-02-01T08:05:00", "1 févr. 2026, 08:05"],

@@ -69,6 +69,18 @@ export default function SettingsPage() {
   });
 
   if (settingsQuery.isPending) return <PageSpinner />;
+  // Without the stored record the form would start blank, and saving it would overwrite the project.
+  if (settingsQuery.isError && settings === undefined) {
+    return (
+      <div className="mx-auto grid w-full max-w-4xl justify-items-start gap-3 p-4 md:p-8" role="alert">
+        <h1 className="font-heading text-2xl font-bold">Paramètres du projet</h1>
+        <p className="text-sm text-destructive">Impossible de charger les paramètres du projet.</p>
+        <Button variant="outline" loading={settingsQuery.isFetching} onClick={() => void settingsQuery.refetch()}>
+          Réessayer
+        </Button>
+      </div>
+    );
+  }
 
   const updated = lastUpdateText(settings?.updatedAt);
   const saving = isSubmitting || save.isPending;
@@ -80,6 +92,7 @@ export default function SettingsPage() {
           <h1 className="font-heading text-2xl font-bold">Paramètres du projet</h1>
           <p className="text-sm text-muted-foreground">Configurez les informations générales de votre TPI.</p>
         </div>
+        {/* Badges of the header: the last save, and later the application's update badge. */}
         <div className="flex flex-wrap items-center gap-2">
           {updated && (
             <Badge variant="outline" className="font-medium">
