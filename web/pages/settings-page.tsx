@@ -4,7 +4,7 @@
 import { format, isValid, parseISO } from "date-fns";
 import { fr } from "date-fns/locale";
 import { Palette, Save } from "lucide-react";
-import { useEffect } from "react";
+import { useMemo } from "react";
 import { useForm } from "react-hook-form";
 import { ApiError, useProjectSettings, useUpdateProjectSettings } from "../api";
 import { ThemeSwitcher } from "../app/theme";
@@ -39,17 +39,15 @@ function saveFailureText(error: unknown): string {
 export default function SettingsPage() {
   const settingsQuery = useProjectSettings();
   const settings = settingsQuery.data;
+  // Whenever the stored record changes (first load, after a save), the form shows it.
+  const loaded = useMemo(() => (settings === undefined ? undefined : settingsToForm(settings)), [settings]);
   const form = useForm<SettingsFormValues>({
     resolver: settingsResolver,
     defaultValues: settingsToForm(null),
+    values: loaded,
   });
   const { isDirty, isSubmitting } = form.formState;
   const { release } = useLeaveGuard(isDirty);
-
-  // Whenever the stored record changes (first load, after a save), the form shows it.
-  useEffect(() => {
-    if (settings !== undefined) form.reset(settingsToForm(settings));
-  }, [settings, form]);
 
   const save = useUpdateProjectSettings({
     onSuccess: () =>
