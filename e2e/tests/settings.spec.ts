@@ -135,6 +135,12 @@ test.describe("settings page", () => {
 
   test("exports the project file under the project's name", async ({ hosted, page, context }) => {
     await createAccountWithSettings(hosted, { into: context, settings: { projectName: "Gestion  des comptes AD" } });
+    const seeded = await context.request.post(`${hosted.baseURL}/api/sections/seed-defaults?methodology=hermes`, {
+      headers: { Origin: hosted.baseURL },
+    });
+    expect(seeded.ok(), await seeded.text()).toBe(true);
+    const sections = (await (await context.request.get(`${hosted.baseURL}/api/sections`)).json()) as { name: string }[];
+    expect(sections.length).toBeGreaterThan(0);
     await openSettings(page, hosted);
     const card = page.locator("#settings-backup");
     await expect(card.getByText("Exportez toutes les données du projet dans un fichier .tpi.json portable.")).toBeVisible();
@@ -148,10 +154,15 @@ test.describe("settings page", () => {
     await expect(toasts(page).getByText(`Téléchargé : ${name}`)).toBeVisible();
 
     const text = await readFile(await download.path(), "utf8");
-    const file = JSON.parse(text) as { formatVersion: number; projet: Record<string, unknown> };
+    const file = JSON.parse(text) as {
+      formatVersion: number;
+      projet: Record<string, unknown>;
+      planning: { phases: { name: string }[] };
+    };
     expect(text).toBe(JSON.stringify(file, null, 2));
     expect(file.formatVersion).toBe(1);
     expect(file.projet).toMatchObject({ nom: "Gestion  des comptes AD", candidat: "Léa Apprentie" });
+    expect(file.planning.phases.map((phase) => phase.name)).toEqual(sections.map((section) => section.name));
   });
 
   test("deletes the account in a browser: back to /login, the account is gone", async ({ hosted, page, context }) => {
