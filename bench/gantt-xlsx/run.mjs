@@ -1,0 +1,132 @@
+// Planning workbook of 1,000 tasks over 60 working days (five daily tasks, milestones, tasks over
+// several days, three sick days, day separators on), built in Node from the web UI's own modules:
+//  - the grid layout alone (pure computation),
+//  - layout + the XLSX file written by exceljs (what the export button waits for, less the download),
+//  - the size of the file.
+// The page adds the download itself; the browser bundle of exceljs does the same work.
+// CPU time is process time (the garbage collector's threads included), so it holds on a busy machine.
+//
+// Usage: node bench/gantt-xlsx/run.mjs [runs]
+
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { performance } from 'node:perf_hooks';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webRoot = path.resolve(here, '..', '..', 'web');
+const require = createRequire(path.join(webRoot, 'package.json'));
+const { createServer } = require('vite');
+
+const RUNS = Number(process.argv[2] ?? 5);
+const WORDS = ['Analyse', 'Conception', 'Maquette', 'API', 'Tests', 'Revue', 'Documentation', 'Base de données',
+  'Interface', 'Déploiement', 'Sécurité', 'Rapport', 'Migration', 'Script', 'Validation', 'Présentation'];
+const SECTIONS = [
+  ['Analyse', 'initialisation'],
+  ['Conception', 'conception'],
+  ['Réalisation', 'realisation'],
+  ['Tests', 'realisation'],
+  ['Documentation', 'deploiement'],
+  ['Présentation', 'cloture'],
+];
+
+function random(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+const pad = (n) => String(n).padStart(2, '0');
+const dateKey = (date) => `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+
+function largePlanning(taskCount = 1000) {
+  const next = random(7);
+  const pick = (list) => list[Math.floor(next() * list.length)];
+  const days = [];
+  for (let offset = 0; days.length < 60; offset += 1) {
+    const day = new Date(2026, 2, 2 + offset);
+    if (day.getDay() !== 0 && day.getDay() !== 6) days.push(dateKey(day));
+  }
+  const sections = SECTIONS.map(([name, phase], order) => ({ id: order + 1, name, phase, order }));
+  const tasks = [];
+  for (let i = 0; i < taskCount; i += 1) {
+    const first = Math.floor(next() * days.length);
+    const base = {
+      id: i + 1,
+      title: `${pick(WORDS)} ${pick(WORDS).toLowerCase()} ${i + 1}`,
+      sectionId: sections[i % sections.length].id,
+      status: 'todo',
+      priority: 'medium',
+      progress: 0,
+      assignee: null,
+      isMilestone: false,
+      isRecurring: false,
+      recurrenceRule: null,
+      order: i,
+    };
+    if (i < 5) {
+      tasks.push({ ...base, startDate: days[0], endDate: days[59], startTime: '08:00', estimatedMinutes: 15, isRecurring: true, recurrenceRule: 'daily' });
+    } else if (i % 50 === 0) {
+      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: '16:00', estimatedMinutes: 0, isMilestone: true });
+    } else if (next() < 0.3) {
+      const last = Math.min(days.length - 1, first + 1 + Math.floor(next() * 4));
+      tasks.push({ ...base, startDate: days[first], endDate: days[last], startTime: null, estimatedMinutes: (last - first + 1) * 300 });
+    } else {
+      const minute = 420 + Math.floor(next() * 16) * 30;
+      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: `${pad(minute / 60 | 0)}:${pad(minute % 60)}`, estimatedMinutes: 30 + Math.floor(next() * 10) * 30 });
+    }
+  }
+  return {
+    tasks,
+    sections,
+    dependencies: [],
+    milestones: [],
+    settings: {
+      projectName: 'Plan de mesure', candidateName: '', companyName: '', startDate: days[0], endDate: days[59],
+      workingHours: null, excludedDays: [0, 6], methodology: 'hermes',
+    },
+    recurrenceExceptions: [],
+    sickDays: [days[10], days[25], days[40]].map((date, id) => ({ id, date })),
+  };
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+const server = await createServer({ root: webRoot, configFile: false, logLevel: 'error', server: { middlewareMode: true, hmr: false }, appType: 'custom' });
+try {
+  const { buildXlsxLayout } = await server.ssrLoadModule('/planning/export/xlsx-layout.ts');
+  const { buildPlanningWorkbook } = await server.ssrLoadModule('/planning/export/xlsx-workbook.ts');
+  const data = largePlanning();
+  const options = { colours: { 3: 'FF6366F1' }, daySeparators: true };
+
+  // One run first: module loading and JIT warm-up are not the export's cost.
+  const sample = buildXlsxLayout(data, options);
+  const bytes = await buildPlanningWorkbook(data, options);
+
+  const layoutTimes = [];
+  const fileTimes = [];
+  const fileCpu = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    let start = performance.now();
+    buildXlsxLayout(data, options);
+    layoutTimes.push(performance.now() - start);
+    start = performance.now();
+    const cpu = process.cpuUsage();
+    await buildPlanningWorkbook(data, options);
+    fileTimes.push(performance.now() - start);
+    const used = process.cpuUsage(cpu);
+    fileCpu.push((used.user + used.system) / 1000);
+  }
+  console.log(`rows ${sample.rows.length}, days ${sample.days.length}, columns ${sample.lastColumn}, file ${(bytes.length / 1024).toFixed(0)} KiB`);
+  console.log(`layout: median ${median(layoutTimes).toFixed(1)} ms over ${RUNS} runs`);
+  console.log(`layout + XLSX file: median ${median(fileTimes).toFixed(0)} ms wall (max ${Math.max(...fileTimes).toFixed(0)} ms), ` +
+    `${median(fileCpu).toFixed(0)} ms CPU; budget 2000 ms for click → file saved`);
+} finally {
+  await server.close();
+}
