@@ -93,7 +93,11 @@ export function layOutAtFullSize(frame: HTMLElement, extraHeight: number): FullS
 
   for (const element of frame.querySelectorAll<HTMLElement>("*")) {
     const style = getComputedStyle(element);
-    if (style.position === "sticky") set(element, "position", "static");
+    if (style.position === "sticky") {
+      // In the flow where it stands, and still the box its absolutely placed rows are measured from.
+      set(element, "position", "relative");
+      for (const edge of ["top", "right", "bottom", "left"]) set(element, edge, "auto");
+    }
     if (hasBlur(style.backdropFilter) || hasBlur(style.getPropertyValue("-webkit-backdrop-filter"))) {
       set(element, "backdrop-filter", "none");
       set(element, "-webkit-backdrop-filter", "none");
