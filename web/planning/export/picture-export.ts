@@ -1,6 +1,6 @@
-// PNG and SVG pictures of the whole chart, drawn from the live DOM by
-// html-to-image (loaded on first use so the Gantt page stays small).
+// PNG and SVG pictures of the whole chart, drawn from the live DOM.
 
+import { chartToSvg, svgToCanvas } from "./chart-svg";
 import { layOutAtFullSize, pictureRatio } from "./full-size-layout";
 
 export type PictureKind = "png" | "svg";
@@ -20,23 +20,6 @@ export class EmptyPictureError extends Error {
   }
 }
 
-/** Content and media type of a data address (base64 or percent-encoded). */
-export function dataUrlToBlob(url: string): Blob {
-  const comma = url.indexOf(",");
-  if (!url.startsWith("data:") || comma < 0) throw new Error("not a data address");
-  const header = url.slice(5, comma);
-  const body = url.slice(comma + 1);
-  const parts = header.split(";");
-  const mediaType = parts[0] || "text/plain";
-  if (parts.includes("base64")) {
-    const binary = atob(body);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-    return new Blob([bytes], { type: mediaType });
-  }
-  return new Blob([decodeURIComponent(body)], { type: mediaType });
-}
-
 /** The last row the chart draws: the picture must show it, or it is not the whole chart. */
 function lastRow(frame: HTMLElement): HTMLElement | null {
   const rows = [...frame.querySelectorAll<HTMLElement>("[data-task-row], [data-section-row]")];
@@ -54,14 +37,19 @@ function lastRow(frame: HTMLElement): HTMLElement | null {
 
 /** Whether the box (in picture pixels) holds anything but the background: text, a badge, a border. */
 function boxIsDrawn(canvas: HTMLCanvasElement, box: { x: number; y: number; width: number; height: number }): boolean {
-  const context = canvas.getContext("2d", { willReadFrequently: true });
-  if (!context) return false;
   const x = Math.max(0, Math.floor(box.x));
   const y = Math.max(0, Math.floor(box.y));
   const width = Math.min(canvas.width - x, Math.ceil(box.width));
   const height = Math.min(canvas.height - y, Math.ceil(box.height));
   if (width <= 0 || height <= 0) return false;
-  const pixels = context.getImageData(x, y, width, height).data;
+  // Read through a small canvas: reading the large one directly copies all of it first (seconds).
+  const sample = document.createElement("canvas");
+  sample.width = width;
+  sample.height = height;
+  const context = sample.getContext("2d", { willReadFrequently: true });
+  if (!context) return false;
+  context.drawImage(canvas, x, y, width, height, 0, 0, width, height);
+  const pixels = context.getImageData(0, 0, width, height).data;
   const [r0, g0, b0] = [pixels[0]!, pixels[1]!, pixels[2]!];
   for (let i = 4; i < pixels.length; i += 4) {
     if (Math.abs(pixels[i]! - r0) + Math.abs(pixels[i + 1]! - g0) + Math.abs(pixels[i + 2]! - b0) > 48) return true;
@@ -87,20 +75,16 @@ export async function renderChartPicture(frame: HTMLElement, kind: PictureKind):
     const origin = frame.getBoundingClientRect();
     const row = lastRow(frame);
     const rowBox = row?.getBoundingClientRect();
-    const imaging = await import("html-to-image");
+    const svg = await chartToSvg(frame, width, height, background);
 
     if (kind === "svg") {
-      const url = await imaging.toSvg(frame, { width, height, backgroundColor: background });
-      const blob = dataUrlToBlob(url);
-      const text = await blob.text();
       const marker = row?.getAttribute("data-task-row");
-      if (!text.includes("<svg") || (marker != null && !text.includes(`data-task-row="${marker}"`))) throw new EmptyPictureError("rows missing from the SVG");
-      return new Blob([text], { type: PICTURE_MEDIA_TYPES.svg });
+      if (marker != null && !svg.includes(`data-task-row="${marker}"`)) throw new EmptyPictureError("rows missing from the SVG");
+      return new Blob([svg], { type: PICTURE_MEDIA_TYPES.svg });
     }
 
     const pixelRatio = pictureRatio(width, height);
-    // html-to-image would otherwise shrink anything past 16,384 pixels on its own.
-    const canvas = await imaging.toCanvas(frame, { width, height, pixelRatio, backgroundColor: background, skipAutoScale: true });
+    const canvas = await svgToCanvas(svg, width, height, pixelRatio, background);
     if (canvas.width === 0 || canvas.height === 0) throw new EmptyPictureError("canvas of no size");
     if (rowBox) {
       const box = {
