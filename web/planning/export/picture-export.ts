@@ -69,9 +69,9 @@ function canvasToPng(canvas: HTMLCanvasElement): Promise<Blob | null> {
 export async function renderChartPicture(frame: HTMLElement, kind: PictureKind): Promise<Blob> {
   const layout = layOutAtFullSize(frame, PICTURE_EXTRA_HEIGHT);
   try {
-    await document.fonts.ready;
     const { width, height, background } = layout;
     if (width <= 0 || height <= PICTURE_EXTRA_HEIGHT) throw new EmptyPictureError("nothing to draw");
+    await document.fonts?.ready;
     const origin = frame.getBoundingClientRect();
     const row = lastRow(frame);
     const rowBox = row?.getBoundingClientRect();
