@@ -73,7 +73,11 @@ int main(int argc, char** argv) {
 
   App app(*services);
   unsigned threads = config.threads ? config.threads : std::max(2u, std::thread::hardware_concurrency());
-  http::Server server({config.maxBodyBytes, threads}, [&app](http::Request& req) { return app.handle(req); });
+  http::ServerOptions serverOptions{config.maxBodyBytes, threads,
+                                    [&app](const std::string& method, const std::string& path) {
+                                      return app.bodyLimit(method, path);
+                                    }};
+  http::Server server(serverOptions, [&app](http::Request& req) { return app.handle(req); });
 
   const fs::path portFile = config.dataDir / "last-port";
   uint16_t port = 0;

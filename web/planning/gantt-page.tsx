@@ -39,6 +39,8 @@ const OPEN_TASK_DIALOG_EVENT = 'tpi:open-task-dialog';
 
 // Loaded on first use: most visits never open the section manager.
 const SectionManager = lazy(() => import('./section-manager').then((module) => ({ default: module.SectionManager })));
+// The import dialog brings the CSV reader: loaded on first use only.
+const GanttImportDialog = lazy(() => import('./import/gantt-import-dialog').then((module) => ({ default: module.GanttImportDialog })));
 
 const NO_EXCEPTIONS: RecurrenceException[] = [];
 const NO_SICK_DAYS: SickDay[] = [];
@@ -70,6 +72,7 @@ export default function GanttPage() {
   const [selectedTaskId, setSelectedTaskId] = useState<Id | null>(null);
   const [dialogTask, setDialogTask] = useState<Task | null>(null);
   const [sectionManagerOpen, setSectionManagerOpen] = useState(false);
+  const [importOpen, setImportOpen] = useState(false);
   const [fullscreen, setFullscreen] = useState(false);
   const [frame, setFrame] = useState<HTMLDivElement | null>(null);
   const liveViewport = useElementSize(frame);
@@ -197,6 +200,7 @@ export default function GanttPage() {
             <FilterPopover filters={filters} onChange={setFilters} methodology={methodology} assignees={assignees} sections={sections} />
             <MoreMenu
               zoom={zoom}
+              onImport={() => setImportOpen(true)}
               hasDependencies={dependencies.length > 0}
               criticalPathShown={criticalPathShown}
               onToggleCriticalPath={() => setCriticalPathShown((on) => !on)}
@@ -261,6 +265,11 @@ export default function GanttPage() {
 
       {exporter.dialogs}
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
+      {importOpen && (
+        <Suspense fallback={null}>
+          <GanttImportDialog isOpen onClose={() => setImportOpen(false)} />
+        </Suspense>
+      )}
       {sectionManagerOpen && (
         <Suspense fallback={null}>
           <SectionManager isOpen onClose={() => setSectionManagerOpen(false)} />

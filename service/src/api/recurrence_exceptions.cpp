@@ -2,6 +2,7 @@
 
 #include "api/json_input.hpp"
 #include "api/planning_json.hpp"
+#include "api/recurrence_exception_input.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
 #include "domain/recurrence_exceptions.hpp"
@@ -25,7 +26,11 @@ void registerRecurrenceExceptionRoutes(http::Router& router) {
 
   router.add("POST", "/api/task-recurrence-exceptions", Access::Account, [](Context& ctx) {
     auto body = parseObject(ctx.req);
-    auto exception = domain::readRecurrenceException(body);
+    Fields f(body);
+    int64_t taskId = f.requiredInt("taskId", "La tâche est requise.");
+    if (taskId <= 0) throw http::notFound("Tâche introuvable.");
+    auto exception = readRecurrenceExceptionFields(body);
+    exception.taskId = taskId;
     auto& db = ctx.db();
     int64_t account = ctx.accountId();
     db.transaction([&] {

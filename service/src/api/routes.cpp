@@ -13,6 +13,9 @@ void registerAllRoutes(http::Router& router) {
   registerSickDayRoutes(router);
   registerRecurrenceExceptionRoutes(router);
   registerBaselineRoutes(router);
+  registerGanttImportRoutes(router);
+  registerEvaluationCriteriaRoutes(router);
+  registerProjectFileRoutes(router);
 }
 
 }  // namespace orvane::api

@@ -2,6 +2,7 @@
 
 #include "api/json_input.hpp"
 #include "api/planning_json.hpp"
+#include "api/section_input.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
 #include "domain/project_settings.hpp"
@@ -13,22 +14,6 @@ namespace orvane::api {
 
 namespace json = boost::json;
 
-namespace {
-
-std::string readName(const Fields& f) {
-  auto name = f.requiredText("name", "Le nom de la section est requis.");
-  if (name.size() > 200) throw http::badRequest("Le nom de la section est trop long (200 caractères au plus).");
-  return name;
-}
-
-// A phase key of either methodology, or none.
-std::optional<std::string> readPhase(const Fields& f) {
-  auto phase = f.optText("phase");
-  if (phase && !domain::isPhaseKey(*phase)) throw http::badRequest("Phase inconnue pour cette section.");
-  return phase;
-}
-
-}  // namespace
 
 void registerSectionRoutes(http::Router& router) {
   using http::Access;
@@ -42,8 +27,8 @@ void registerSectionRoutes(http::Router& router) {
   router.add("POST", "/api/sections", Access::Account, [](Context& ctx) {
     auto body = parseObject(ctx.req);
     Fields f(body);
-    auto name = readName(f);
-    auto phase = readPhase(f);
+    auto name = readSectionName(f);
+    auto phase = readSectionPhase(f);
     auto& db = ctx.db();
     auto section = db.transaction([&] { return store::appendSection(db, ctx.accountId(), name, phase); });
     return http::Response::json(201, sectionJson(section));
@@ -79,8 +64,8 @@ void registerSectionRoutes(http::Router& router) {
       auto stored = store::findSection(db, account, id);
       if (!stored) throw http::notFound("Section introuvable.");
       if (f.has("name") || f.has("phase")) {
-        std::string name = f.has("name") ? readName(f) : stored->name;
-        auto phase = f.has("phase") ? readPhase(f) : stored->phase;
+        std::string name = f.has("name") ? readSectionName(f) : stored->name;
+        auto phase = f.has("phase") ? readSectionPhase(f) : stored->phase;
         store::renameSection(db, account, id, name, phase);
       }
       if (f.hasValue("order")) {

@@ -3,6 +3,7 @@
 #include "api/routes.hpp"
 #include "app/context.hpp"
 #include "auth/sessions.hpp"
+#include "domain/rule_error.hpp"
 
 #include <boost/json.hpp>
 
@@ -62,6 +63,12 @@ App::App(Services& services) : services_(services), files_(services.config.distP
   api::registerAllRoutes(router_);
 }
 
+size_t App::bodyLimit(const std::string& method, const std::string& path) const {
+  auto match = router_.match(method, path);
+  if (match.route && match.route->maxBodyBytes) return match.route->maxBodyBytes;
+  return services_.config.maxBodyBytes;
+}
+
 bool App::originAllowed(const http::Request& req) const {
   std::string_view origin = req.header("origin");
   std::string source;
@@ -106,6 +113,8 @@ http::Response App::handleApi(http::Request& req, uint64_t requestId) {
     response = errorResponse(req, e.status(), e.what());
   } catch (const http::AuthError& e) {
     response = errorResponse(req, e.status(), e.what(), e.code());
+  } catch (const domain::RuleError& e) {
+    response = errorResponse(req, e.conflict() ? 409 : 400, e.what());
   } catch (const std::exception& e) {
     std::cerr << "request " << requestId << " failed: " << e.what() << "\n";
     response = errorResponse(req, 500,

@@ -14,6 +14,8 @@ class App {
 
   // Never throws: every failure becomes an answer.
   http::Response handle(http::Request& req);
+  // The largest body the route of this request accepts.
+  size_t bodyLimit(const std::string& method, const std::string& path) const;
 
  private:
   http::Response handleApi(http::Request& req, uint64_t requestId);

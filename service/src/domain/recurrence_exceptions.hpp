@@ -2,8 +2,6 @@
 // One occurrence of a daily task dropped ("skip") or changed ("override"), and the rules of
 // its record.
 
-#include <boost/json/fwd.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +20,12 @@ struct RecurrenceException {
   std::optional<int64_t> estimatedMinutes;
   std::optional<std::string> status;
   std::optional<int64_t> progress;
+  std::string createdAt;  // filled by the project file's reads only
 };
 
-// Reads a new exception from a request body (task id, date, type and override fields) and
-// checks each value's form. Throws http::HttpError(400) with a French sentence.
-RecurrenceException readRecurrenceException(const boost::json::object& body);
+// Checks an exception's values: a real date, the type, and the override fields of an override
+// (a skip drops them). Throws RuleError with a French sentence.
+void checkRecurrenceException(RecurrenceException& e);
 
 // True when `date` (a valid date) is one of a daily task's occurrences: between its start and
 // end dates, both included, on a weekday that `excludedDays` (0 = Sunday … 6 = Saturday) does

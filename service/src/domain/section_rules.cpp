@@ -1,6 +1,7 @@
 #include "domain/section_rules.hpp"
 
 #include "domain/project_settings.hpp"
+#include "domain/rule_error.hpp"
 
 #include <algorithm>
 
@@ -12,6 +13,18 @@ bool isPhaseKey(std::string_view key) {
     if (std::find(phases.begin(), phases.end(), key) != phases.end()) return true;
   }
   return false;
+}
+
+void checkSectionName(std::string_view name) {
+  if (name.empty()) throw RuleError("Le nom de la section est requis.");
+  size_t characters = 0;
+  for (unsigned char c : name)
+    if ((c & 0xC0) != 0x80) ++characters;
+  if (characters > 200) throw RuleError("Le nom de la section est trop long (200 caractères au plus).");
+}
+
+void checkSectionPhase(const std::optional<std::string>& phase) {
+  if (phase && !isPhaseKey(*phase)) throw RuleError("Phase inconnue pour cette section.");
 }
 
 std::vector<SectionTemplate> defaultSections(const std::string& methodology) {

@@ -30,6 +30,11 @@ void Router::add(std::string method, const std::string& pattern, Access access, 
   routes_.push_back(Route{std::move(method), splitPath(pattern), access, std::move(handler)});
 }
 
+void Router::add(std::string method, const std::string& pattern, Access access, size_t maxBodyBytes,
+                 Handler handler) {
+  routes_.push_back(Route{std::move(method), splitPath(pattern), access, std::move(handler), maxBodyBytes});
+}
+
 Router::Match Router::match(const std::string& method, const std::string& path) const {
   Match result;
   auto parts = splitPath(path);

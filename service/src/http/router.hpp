@@ -26,11 +26,14 @@ struct Route {
   std::vector<std::string> segments;
   Access access;
   Handler handler;
+  size_t maxBodyBytes = 0;  // 0: the service's default limit
 };
 
 class Router {
  public:
   void add(std::string method, const std::string& pattern, Access access, Handler handler);
+  // A route whose body may exceed the service's default limit (a whole project file).
+  void add(std::string method, const std::string& pattern, Access access, size_t maxBodyBytes, Handler handler);
 
   struct Match {
     const Route* route = nullptr;

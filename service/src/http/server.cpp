@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <iostream>
 #include <thread>
@@ -41,9 +42,32 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   void read() {
     parser_.emplace();
-    parser_->body_limit(options_.maxBodyBytes);
+    // With a per-route limit the parser must not judge the announced length before the route
+    // is known: the limit is set once the header is in.
+    if (options_.bodyLimit) parser_->body_limit(boost::none);
+    else parser_->body_limit(options_.maxBodyBytes);
     parser_->header_limit(64 * 1024);
     stream_.expires_after(std::chrono::seconds(60));
+    // The header first: the body limit depends on the route.
+    bhttp::async_read_header(stream_, buffer_, *parser_,
+                             beast::bind_front_handler(&Connection::onHeader, shared_from_this()));
+  }
+
+  void onHeader(beast::error_code ec, std::size_t n) {
+    if (ec) return onRead(ec, n);
+    if (options_.bodyLimit) {
+      const auto& msg = parser_->get();
+      std::string method(msg.method_string());
+      std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+      std::string_view target = msg.target();
+      auto path = percentDecode(target.substr(0, target.find('?')), false);
+      size_t limit = options_.bodyLimit(method, path);
+      auto announced = parser_->content_length();
+      if (announced && *announced > limit) return onRead(bhttp::error::body_limit, 0);
+      parser_->body_limit(limit);
+    }
+    // Large bodies may take a while on a slow link: each read restarts the clock.
+    stream_.expires_after(std::chrono::seconds(120));
     bhttp::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::onRead, shared_from_this()));
   }
 

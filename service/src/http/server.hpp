@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace orvane::http {
 struct ServerOptions {
   size_t maxBodyBytes = 10 * 1024 * 1024;
   unsigned threads = 2;
+  // The body limit of one request, from its method and percent-decoded path; maxBodyBytes
+  // when unset.
+  std::function<size_t(const std::string& method, const std::string& path)> bodyLimit;
 };
 
 class Server {

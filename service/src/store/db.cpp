@@ -124,9 +124,9 @@ int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); 
 int Database::changes() const { return sqlite3_changes(db_); }
 
 // Nested transactions join the outer one: only the outermost scope commits or rolls back.
-Database::Tx::Tx(Database& db) : db_(db) {
+Database::Tx::Tx(Database& db, bool write) : db_(db) {
   outer_ = db_.txDepth_ == 0;
-  if (outer_) db_.exec("BEGIN IMMEDIATE");
+  if (outer_) db_.exec(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
   ++db_.txDepth_;
 }
 

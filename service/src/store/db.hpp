@@ -148,12 +148,22 @@ class Database {
     }
   }
 
+  // Runs fn inside a deferred transaction: its reads see one consistent state of the store
+  // (WAL keeps it for them) without holding off writers the way a write transaction would.
+  template <class Fn>
+  auto snapshot(Fn&& fn) -> decltype(fn()) {
+    Tx tx(*this, false);
+    auto result = fn();
+    tx.commit();
+    return result;
+  }
+
   sqlite3* handle() { return db_; }
 
  private:
   class Tx {
    public:
-    explicit Tx(Database& db);
+    explicit Tx(Database& db, bool write = true);
     ~Tx();
     void commit();
 

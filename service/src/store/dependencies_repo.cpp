@@ -8,7 +8,7 @@ std::vector<Dependency> listDependencies(Database& db, int64_t accountId) {
   std::vector<Dependency> out;
   auto c = db.query("SELECT id, task_id, depends_on_task_id FROM task_dependencies WHERE account_id = ? ORDER BY id",
                     accountId);
-  while (c.step()) out.push_back({c.getInt(0), c.getInt(1), c.getInt(2)});
+  while (c.step()) out.push_back({c.getInt(0), c.getInt(1), c.getInt(2), {}});
   return out;
 }
 
@@ -28,7 +28,7 @@ bool dependencyExists(Database& db, int64_t accountId, int64_t taskId, int64_t d
 Dependency insertDependency(Database& db, int64_t accountId, int64_t taskId, int64_t dependsOnTaskId) {
   db.run("INSERT INTO task_dependencies (account_id, task_id, depends_on_task_id, created_at) VALUES (?, ?, ?, ?)",
          accountId, taskId, dependsOnTaskId, nowIso());
-  return {db.lastInsertId(), taskId, dependsOnTaskId};
+  return {db.lastInsertId(), taskId, dependsOnTaskId, {}};
 }
 
 bool deleteDependency(Database& db, int64_t accountId, int64_t id) {

@@ -5,6 +5,7 @@
 #include "store/db.hpp"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane::store {
@@ -13,6 +14,7 @@ struct Dependency {
   int64_t id = 0;
   int64_t taskId = 0;
   int64_t dependsOnTaskId = 0;
+  std::string createdAt;  // filled by the project file's reads only
 };
 
 std::vector<Dependency> listDependencies(Database& db, int64_t accountId);

@@ -1,5 +1,6 @@
 #include "store/migrations.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,231 @@ CREATE TABLE baseline_tasks (
 );
 CREATE INDEX baseline_tasks_baseline ON baseline_tasks(baseline_id);
 )SQL",
+    // 2: ids of the planning records are never handed out again once deleted (AUTOINCREMENT):
+    // an import that replaces the planning, or a deleted last task, must not let a new record
+    // take an old id that a link elsewhere may still name. SQLite cannot add AUTOINCREMENT to a
+    // table, so each one is rebuilt with its rows, its ids and its indexes.
+    R"SQL(
+CREATE TABLE sections_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  phase TEXT NOT NULL,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+INSERT INTO sections_new (id, account_id, name, phase, "order", created_at)
+  SELECT id, account_id, name, phase, "order", created_at FROM sections;
+DROP TABLE sections;
+ALTER TABLE sections_new RENAME TO sections;
+CREATE INDEX sections_account ON sections(account_id, "order");
+
+CREATE TABLE milestones_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  date TEXT NOT NULL,
+  description TEXT,
+  color TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+INSERT INTO milestones_new (id, account_id, name, date, description, color, created_at, updated_at)
+  SELECT id, account_id, name, date, description, color, created_at, updated_at FROM milestones;
+DROP TABLE milestones;
+ALTER TABLE milestones_new RENAME TO milestones;
+CREATE INDEX milestones_account ON milestones(account_id, date);
+
+CREATE TABLE tasks_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  section_id INTEGER REFERENCES sections(id) ON DELETE SET NULL,
+  title TEXT NOT NULL,
+  description TEXT,
+  status TEXT NOT NULL DEFAULT 'todo',
+  priority TEXT NOT NULL DEFAULT 'medium',
+  start_date TEXT NOT NULL,
+  end_date TEXT NOT NULL,
+  start_time TEXT,
+  estimated_minutes INTEGER NOT NULL DEFAULT 0,
+  progress INTEGER NOT NULL DEFAULT 0,
+  assignee TEXT,
+  is_milestone INTEGER NOT NULL DEFAULT 0,
+  is_recurring INTEGER NOT NULL DEFAULT 0,
+  recurrence_rule TEXT,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  milestone_id INTEGER REFERENCES milestones(id) ON DELETE SET NULL,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+INSERT INTO tasks_new (id, account_id, section_id, title, description, status, priority, start_date, end_date,
+    start_time, estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, "order",
+    milestone_id, created_at, updated_at)
+  SELECT id, account_id, section_id, title, description, status, priority, start_date, end_date,
+    start_time, estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, "order",
+    milestone_id, created_at, updated_at FROM tasks;
+DROP TABLE tasks;
+ALTER TABLE tasks_new RENAME TO tasks;
+CREATE INDEX tasks_account ON tasks(account_id);
+CREATE INDEX tasks_section ON tasks(section_id);
+
+CREATE TABLE task_dependencies_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  depends_on_task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  created_at TEXT NOT NULL,
+  UNIQUE (task_id, depends_on_task_id)
+);
+INSERT INTO task_dependencies_new (id, account_id, task_id, depends_on_task_id, created_at)
+  SELECT id, account_id, task_id, depends_on_task_id, created_at FROM task_dependencies;
+DROP TABLE task_dependencies;
+ALTER TABLE task_dependencies_new RENAME TO task_dependencies;
+CREATE INDEX task_dependencies_account ON task_dependencies(account_id);
+
+CREATE TABLE task_recurrence_exceptions_new (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  task_id INTEGER NOT NULL REFERENCES tasks(id) ON DELETE CASCADE,
+  date TEXT NOT NULL,
+  type TEXT NOT NULL,
+  title TEXT,
+  start_time TEXT,
+  estimated_minutes INTEGER,
+  status TEXT,
+  progress INTEGER,
+  created_at TEXT NOT NULL,
+  UNIQUE (task_id, date)
+);
+INSERT INTO task_recurrence_exceptions_new (id, account_id, task_id, date, type, title, start_time,
+    estimated_minutes, status, progress, created_at)
+  SELECT id, account_id, task_id, date, type, title, start_time, estimated_minutes, status, progress, created_at
+  FROM task_recurrence_exceptions;
+DROP TABLE task_recurrence_exceptions;
+ALTER TABLE task_recurrence_exceptions_new RENAME TO task_recurrence_exceptions;
+CREATE INDEX task_recurrence_exceptions_account ON task_recurrence_exceptions(account_id);
+)SQL",
+    // 3: the project documentation records: journal, risks and their categories, evaluation
+    // criteria, the deliverables checklist, and documents with their sections and versions.
+    R"SQL(
+CREATE TABLE journal_entries (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  date TEXT NOT NULL,
+  content TEXT NOT NULL,
+  duration_minutes INTEGER NOT NULL DEFAULT 0,
+  start_time TEXT,
+  phase TEXT,
+  difficulties TEXT,
+  problems TEXT,
+  solutions TEXT,
+  next_steps TEXT,
+  help_received TEXT,
+  visa_checked INTEGER NOT NULL DEFAULT 0,
+  visa_date TEXT,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX journal_entries_account ON journal_entries(account_id, date);
+CREATE TABLE risk_categories (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (account_id, name)
+);
+CREATE TABLE risks (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  risk_number INTEGER,
+  title TEXT NOT NULL,
+  category TEXT NOT NULL,
+  description TEXT,
+  before_severity TEXT NOT NULL,
+  before_likelihood TEXT NOT NULL,
+  mitigation_strategy TEXT,
+  after_severity TEXT NOT NULL,
+  after_likelihood TEXT NOT NULL,
+  can_continue TEXT NOT NULL,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX risks_account ON risks(account_id, "order");
+CREATE TABLE evaluation_criteria (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  code TEXT,
+  category TEXT,
+  title TEXT NOT NULL,
+  description TEXT,
+  indicator TEXT,
+  max_points INTEGER NOT NULL DEFAULT 3,
+  linked_task_ids TEXT,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX evaluation_criteria_account ON evaluation_criteria(account_id, "order");
+-- An official code names one criterion of the grid; criteria without a code are free.
+CREATE UNIQUE INDEX evaluation_criteria_code ON evaluation_criteria(account_id, code) WHERE code IS NOT NULL;
+CREATE TABLE checklist_items (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  label TEXT NOT NULL,
+  description TEXT,
+  status TEXT NOT NULL DEFAULT 'todo',
+  is_done INTEGER NOT NULL DEFAULT 0,
+  planned_date TEXT,
+  actual_date TEXT,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX checklist_items_account ON checklist_items(account_id, "order");
+CREATE TABLE documents (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  type TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'draft',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX documents_account ON documents(account_id);
+CREATE TABLE document_sections (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  document_id INTEGER NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '',
+  min_chars INTEGER,
+  max_chars INTEGER,
+  "order" INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX document_sections_document ON document_sections(document_id, "order");
+CREATE TABLE document_versions (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  document_id INTEGER NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
+  version_number INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (document_id, version_number)
+);
+-- What each section held when the version was taken; the section itself may go later.
+CREATE TABLE document_version_sections (
+  id INTEGER PRIMARY KEY,
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  version_id INTEGER NOT NULL REFERENCES document_versions(id) ON DELETE CASCADE,
+  section_id INTEGER REFERENCES document_sections(id) ON DELETE SET NULL,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '',
+  "order" INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX document_version_sections_version ON document_version_sections(version_id);
+)SQL",
 };
 
 }  // namespace
@@ -175,16 +401,34 @@ int schemaVersion(Database& db) {
   return static_cast<int>(c.getInt(0));
 }
 
-void migrate(Database& db) {
+void migrate(Database& db) { migrateTo(db, static_cast<int>(kMigrations.size())); }
+
+void migrateTo(Database& db, int target) {
   int current = schemaVersion(db);
   if (current > static_cast<int>(kMigrations.size()))
     throw DbError(0, "la base de données vient d'une version plus récente d'Orvane");
-  for (int v = current; v < static_cast<int>(kMigrations.size()); ++v) {
-    db.transaction([&] {
-      db.exec(kMigrations[static_cast<size_t>(v)]);
-      db.exec("PRAGMA user_version = " + std::to_string(v + 1));
-    });
+  target = std::min(target, static_cast<int>(kMigrations.size()));
+  if (current >= target) return;
+  // A step that rebuilds a table drops the old one: with foreign keys enforced, that drop would
+  // cascade into every table pointing at it. They are switched off for the steps (the pragma
+  // only takes effect outside a transaction) and each step proves the links still hold before
+  // it commits.
+  db.exec("PRAGMA foreign_keys=OFF");
+  try {
+    for (int v = current; v < target; ++v) {
+      db.transaction([&] {
+        db.exec(kMigrations[static_cast<size_t>(v)]);
+        auto broken = db.query("PRAGMA foreign_key_check");
+        if (broken.step())
+          throw DbError(0, "la migration " + std::to_string(v + 1) + " laisse des liens rompus");
+        db.exec("PRAGMA user_version = " + std::to_string(v + 1));
+      });
+    }
+  } catch (...) {
+    db.exec("PRAGMA foreign_keys=ON");
+    throw;
   }
+  db.exec("PRAGMA foreign_keys=ON");
 }
 
 }  // namespace orvane::store

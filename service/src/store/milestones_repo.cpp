@@ -44,4 +44,8 @@ bool deleteMilestone(Database& db, int64_t accountId, int64_t id) {
   return db.run("DELETE FROM milestones WHERE account_id = ? AND id = ?", accountId, id) > 0;
 }
 
+void deleteAllMilestones(Database& db, int64_t accountId) {
+  db.run("DELETE FROM milestones WHERE account_id = ?", accountId);
+}
+
 }  // namespace orvane::store

@@ -19,5 +19,7 @@ void insertMilestone(Database& db, int64_t accountId, Milestone& m);
 void updateMilestone(Database& db, int64_t accountId, Milestone& m);
 // Tasks tied to it lose the tie (foreign key SET NULL).
 bool deleteMilestone(Database& db, int64_t accountId, int64_t id);
+// Every milestone of the account; tasks tied to one lose the tie.
+void deleteAllMilestones(Database& db, int64_t accountId);
 
 }  // namespace orvane::store

@@ -7,7 +7,7 @@ namespace orvane::store {
 std::vector<SickDay> listSickDays(Database& db, int64_t accountId) {
   std::vector<SickDay> out;
   auto c = db.query("SELECT id, date FROM sick_days WHERE account_id = ? ORDER BY date", accountId);
-  while (c.step()) out.push_back({c.getInt(0), c.getText(1)});
+  while (c.step()) out.push_back({c.getInt(0), c.getText(1), {}});
   return out;
 }
 

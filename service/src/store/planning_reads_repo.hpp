@@ -13,6 +13,7 @@ namespace orvane::store {
 struct SickDay {
   int64_t id = 0;
   std::string date;
+  std::string createdAt;  // filled by the project file's reads only
 };
 // By date.
 std::vector<SickDay> listSickDays(Database& db, int64_t accountId);

@@ -47,8 +47,8 @@ std::optional<domain::ProjectSettings> loadProjectSettings(Database& db, int64_t
   return s;
 }
 
-void saveProjectSettings(Database& db, int64_t accountId, domain::ProjectSettings& s) {
-  s.updatedAt = nowIso();
+void saveProjectSettings(Database& db, int64_t accountId, domain::ProjectSettings& s, bool keepUpdatedAt) {
+  if (!keepUpdatedAt || s.updatedAt.empty()) s.updatedAt = nowIso();
   boost::json::array excluded;
   for (int d : s.excludedDays) excluded.push_back(d);
   db.run(std::string("INSERT OR REPLACE INTO project_settings (account_id, ") + kColumns +

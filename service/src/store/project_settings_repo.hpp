@@ -8,7 +8,9 @@
 namespace orvane::store {
 
 std::optional<domain::ProjectSettings> loadProjectSettings(Database& db, int64_t accountId);
-// Inserts or replaces the account's settings; sets updatedAt.
-void saveProjectSettings(Database& db, int64_t accountId, domain::ProjectSettings& settings);
+// Inserts or replaces the account's settings; sets updatedAt to now, unless asked to keep the
+// record's own (a restored project keeps its moments).
+void saveProjectSettings(Database& db, int64_t accountId, domain::ProjectSettings& settings,
+                         bool keepUpdatedAt = false);
 
 }  // namespace orvane::store

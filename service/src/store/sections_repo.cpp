@@ -97,4 +97,8 @@ bool deleteSection(Database& db, int64_t accountId, int64_t id) {
   return true;
 }
 
+void deleteAllSections(Database& db, int64_t accountId) {
+  db.run("DELETE FROM sections WHERE account_id = ?", accountId);
+}
+
 }  // namespace orvane::store

@@ -33,5 +33,7 @@ void moveSection(Database& db, int64_t accountId, int64_t id, int64_t position);
 // False when absent. Its tasks stay, without a section (foreign key SET NULL); the others are
 // renumbered. Call inside a transaction.
 bool deleteSection(Database& db, int64_t accountId, int64_t id);
+// Every section of the account; tasks still in them stay, without a section.
+void deleteAllSections(Database& db, int64_t accountId);
 
 }  // namespace orvane::store

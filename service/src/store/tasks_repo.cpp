@@ -141,4 +141,8 @@ bool deleteTask(Database& db, int64_t accountId, int64_t id) {
   return db.run("DELETE FROM tasks WHERE account_id = ? AND id = ?", accountId, id) > 0;
 }
 
+void deleteAllTasks(Database& db, int64_t accountId) {
+  db.run("DELETE FROM tasks WHERE account_id = ?", accountId);
+}
+
 }  // namespace orvane::store

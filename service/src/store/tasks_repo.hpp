@@ -28,5 +28,8 @@ void insertTask(Database& db, int64_t accountId, domain::Task& task);
 void updateTask(Database& db, int64_t accountId, domain::Task& task);
 // False when the account has no such task. Its links and exceptions go with it (foreign keys).
 bool deleteTask(Database& db, int64_t accountId, int64_t id);
+// Every task of the account, with their links and exceptions; baselines keep their rows
+// without the task.
+void deleteAllTasks(Database& db, int64_t accountId);
 
 }  // namespace orvane::store

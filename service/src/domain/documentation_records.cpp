@@ -1,0 +1,304 @@
+#include "domain/documentation_records.hpp"
+
+#include "api/json_input.hpp"
+#include "domain/dates.hpp"
+#include "domain/section_rules.hpp"
+#include "http/message.hpp"
+
+#include <boost/json.hpp>
+
+#include <cmath>
+
+namespace orvane::domain {
+
+namespace json = boost::json;
+using http::badRequest;
+
+namespace {
+
+constexpr size_t kMaxTitle = 500;
+constexpr size_t kMaxText = 20000;
+// A section of the dossier holds pages of rich text with inline pictures.
+constexpr size_t kMaxContent = 8u << 20;
+// A year of round-the-clock work.
+constexpr int64_t kMaxMinutes = 366LL * 24 * 60;
+
+// Length in characters, not bytes, so that "Été" counts three.
+size_t utf8Length(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::optional<std::string> readOptText(const api::Fields& f, const char* key, size_t max, const char* tooLong) {
+  auto t = f.optText(key);
+  if (t && t->size() > max) throw badRequest(tooLong);
+  return t;
+}
+
+void setOptText(const api::Fields& f, const char* key, std::optional<std::string>& target, size_t max = kMaxText) {
+  if (f.has(key)) target = readOptText(f, key, max, "Un des textes est trop long.");
+}
+
+std::optional<std::string> readOptDate(const api::Fields& f, const char* key) {
+  auto d = f.optText(key);
+  if (d && !isDate(*d)) throw badRequest("La date n'est pas une date valide (aaaa-mm-jj).");
+  return d;
+}
+
+std::string readChoice(const api::Fields& f, const char* key, bool (*valid)(std::string_view), const char* message) {
+  auto v = f.optText(key);
+  if (!v || !valid(*v)) throw badRequest(message);
+  return *v;
+}
+
+int64_t readOrder(const api::Fields& f) {
+  auto o = f.optInt("order");
+  if (!o || *o < 0 || *o > 1000000) throw badRequest("L'ordre doit être un nombre entier positif ou nul.");
+  return *o;
+}
+
+bool digitsAt(std::string_view s, size_t pos, size_t n) {
+  if (s.size() < pos + n) return false;
+  for (size_t i = pos; i < pos + n; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+bool isIsoMoment(std::string_view t) {
+  if (t.size() < 16 || t.size() > 40 || !isDate(t.substr(0, 10)) || t[10] != 'T') return false;
+  if (!isClock(t.substr(11, 5))) return false;
+  size_t i = 16;
+  if (i < t.size() && t[i] == ':') {
+    if (!digitsAt(t, i + 1, 2) || t[i + 1] > '5') return false;
+    i += 3;
+    if (i < t.size() && t[i] == '.') {
+      size_t start = ++i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+      if (i == start) return false;
+    }
+  }
+  if (i == t.size()) return true;
+  if (t[i] == 'Z') return i + 1 == t.size();
+  if (t[i] == '+' || t[i] == '-') return i + 6 == t.size() && isClock(t.substr(i + 1, 5));
+  return false;
+}
+
+void applyJournalFields(JournalEntry& e, const json::object& body, bool creating) {
+  api::Fields f(body);
+  if (creating || f.has("date")) {
+    auto d = f.optText("date");
+    if (!d) throw badRequest("La date est requise.");
+    if (!isDate(*d)) throw badRequest("La date n'est pas une date valide (aaaa-mm-jj).");
+    e.date = *d;
+  }
+  if (creating || f.has("content")) {
+    e.content = f.requiredText("content", "Le résumé du travail est requis.");
+    if (e.content.size() > (1u << 20)) throw badRequest("Le résumé est trop long.");
+  }
+  if (creating || f.has("durationMinutes")) {
+    // The form takes hours without an upper bound (a long day entered at once), so only a
+    // typing or unit mistake is refused.
+    auto m = f.optInt("durationMinutes");
+    if (!m || *m < 0 || *m > kMaxMinutes) throw badRequest("La durée doit être un nombre de minutes positif ou nul.");
+    e.durationMinutes = *m;
+  }
+  if (f.has("startTime")) {
+    e.startTime = f.optText("startTime");
+    if (e.startTime && !isClock(*e.startTime)) throw badRequest("Format HH:MM requis.");
+  }
+  if (f.has("phase")) {
+    e.phase = f.optText("phase");
+    if (e.phase && !isPhaseKey(*e.phase)) throw badRequest("Phase inconnue.");
+  }
+  setOptText(f, "difficulties", e.difficulties);
+  setOptText(f, "problems", e.problems);
+  setOptText(f, "solutions", e.solutions);
+  setOptText(f, "nextSteps", e.nextSteps);
+  setOptText(f, "helpReceived", e.helpReceived);
+  if (f.has("visaChecked")) e.visaChecked = f.optBool("visaChecked").value_or(false);
+  if (f.has("visaDate")) e.visaDate = readOptDate(f, "visaDate");
+}
+
+bool isRiskSeverity(std::string_view s) {
+  return s == "Acceptable" || s == "Tolérable" || s == "Indésirable" || s == "Intolérable";
+}
+
+bool isRiskLikelihood(std::string_view s) { return s == "Improbable" || s == "Possible" || s == "Probable"; }
+
+static bool isYesNo(std::string_view s) { return s == "Oui" || s == "Non"; }
+
+void applyRiskFields(Risk& r, const json::object& body, bool creating) {
+  api::Fields f(body);
+  if (creating || f.has("title")) {
+    r.title = f.requiredText("title", "Le titre du risque est requis.");
+    if (r.title.size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
+  }
+  if (creating || f.has("category")) {
+    r.category = f.requiredText("category", "La catégorie du risque est requise.");
+    if (r.category.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
+  }
+  setOptText(f, "description", r.description);
+  setOptText(f, "mitigationStrategy", r.mitigationStrategy);
+  const char* severity = "La gravité doit être « Acceptable », « Tolérable », « Indésirable » ou « Intolérable ».";
+  const char* likelihood = "La probabilité doit être « Improbable », « Possible » ou « Probable ».";
+  if (creating || f.has("beforeSeverity")) r.beforeSeverity = readChoice(f, "beforeSeverity", isRiskSeverity, severity);
+  if (creating || f.has("afterSeverity")) r.afterSeverity = readChoice(f, "afterSeverity", isRiskSeverity, severity);
+  if (creating || f.has("beforeLikelihood"))
+    r.beforeLikelihood = readChoice(f, "beforeLikelihood", isRiskLikelihood, likelihood);
+  if (creating || f.has("afterLikelihood"))
+    r.afterLikelihood = readChoice(f, "afterLikelihood", isRiskLikelihood, likelihood);
+  if (creating || f.has("canContinue"))
+    r.canContinue = readChoice(f, "canContinue", isYesNo, "La poursuite du projet doit être « Oui » ou « Non ».");
+  if (f.has("riskNumber")) {
+    r.riskNumber = f.optInt("riskNumber");
+    if (r.riskNumber && (*r.riskNumber < 1 || *r.riskNumber > 1000000))
+      throw badRequest("Le numéro du risque doit être un nombre entier positif.");
+  }
+  if (f.has("order")) r.order = readOrder(f);
+}
+
+void applyRiskCategoryFields(RiskCategory& c, const json::object& body) {
+  api::Fields f(body);
+  c.name = f.requiredText("name", "Le nom de la catégorie est requis.");
+  if (c.name.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
+}
+
+bool isCriterionCategory(std::string_view c) { return c == "dco" || c == "documentation" || c == "presentation"; }
+
+void applyCriterionFields(EvaluationCriterion& c, const json::object& body, bool creating) {
+  api::Fields f(body);
+  if (f.has("code")) {
+    c.code = f.optText("code");
+    if (c.code && c.code->size() > 50) throw badRequest("Le code du critère est trop long (50 caractères au plus).");
+  }
+  if (f.has("category")) {
+    c.category = f.optText("category");
+    if (c.category && !isCriterionCategory(*c.category))
+      throw badRequest("La catégorie doit être « dco », « documentation » ou « presentation ».");
+  }
+  if (creating || f.has("title")) {
+    auto title = f.optText("title");
+    if (!title || utf8Length(*title) < 2) throw badRequest("Le titre doit faire au moins 2 caractères.");
+    if (title->size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
+    c.title = *title;
+  }
+  setOptText(f, "description", c.description);
+  setOptText(f, "indicator", c.indicator);
+  if (creating || f.has("maxPoints")) {
+    const json::value* v = f.raw("maxPoints");
+    if (v && !v->is_null()) {
+      if (!v->is_number()) throw badRequest("Minimum 1 point.");
+      double points = v->to_number<double>();
+      if (points < 1) throw badRequest("Minimum 1 point.");
+      if (points > 10) throw badRequest("Maximum 10 points.");
+      if (std::floor(points) != points) throw badRequest("Le nombre de points doit être un nombre entier.");
+      c.maxPoints = static_cast<int64_t>(points);
+    } else if (!creating) {
+      throw badRequest("Minimum 1 point.");
+    }
+  }
+  if (f.has("linkedTaskIds")) {
+    const json::value* v = f.raw("linkedTaskIds");
+    if (v->is_null()) c.linkedTaskIds.reset();
+    else if (v->is_string()) c.linkedTaskIds = parseLinkedTaskIds(v->as_string());
+    else throw badRequest("Les tâches liées doivent être le texte d'une liste d'identifiants.");
+    if (c.linkedTaskIds && c.linkedTaskIds->empty()) c.linkedTaskIds.reset();
+  }
+  if (f.has("order")) c.order = readOrder(f);
+}
+
+std::optional<std::vector<int64_t>> parseLinkedTaskIds(std::string_view text) {
+  boost::system::error_code ec;
+  json::value v = json::parse(text, ec);
+  if (ec || !v.is_array()) return std::nullopt;
+  std::vector<int64_t> ids;
+  for (const auto& item : v.as_array()) {
+    if (item.is_int64() && item.as_int64() > 0) ids.push_back(item.as_int64());
+    else if (item.is_uint64() && item.as_uint64() <= static_cast<uint64_t>(INT64_MAX))
+      ids.push_back(static_cast<int64_t>(item.as_uint64()));
+    else if (item.is_double() && item.as_double() > 0 && std::floor(item.as_double()) == item.as_double() &&
+             item.as_double() < 9e15)
+      ids.push_back(static_cast<int64_t>(item.as_double()));
+  }
+  return ids;
+}
+
+std::string linkedTaskIdsText(const std::vector<int64_t>& ids) {
+  std::string out = "[";
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(ids[i]);
+  }
+  return out + "]";
+}
+
+static bool isChecklistStatus(std::string_view s) {
+  return s == "todo" || s == "in_progress" || s == "ready" || s == "validated";
+}
+
+void applyChecklistFields(ChecklistItem& item, const json::object& body, bool creating) {
+  api::Fields f(body);
+  if (creating || f.has("label")) {
+    item.label = f.requiredText("label", "Le libellé du livrable est requis.");
+    if (item.label.size() > kMaxTitle) throw badRequest("Le libellé est trop long (500 caractères au plus).");
+  }
+  setOptText(f, "description", item.description);
+  if (creating || f.has("status"))
+    item.status = readChoice(f, "status", isChecklistStatus,
+                             "Statut inconnu : choisissez « todo », « in_progress », « ready » ou « validated ».");
+  if (f.has("isDone")) item.isDone = f.optBool("isDone").value_or(false);
+  if (f.has("plannedDate")) item.plannedDate = readOptDate(f, "plannedDate");
+  if (f.has("actualDate")) item.actualDate = readOptDate(f, "actualDate");
+  if (f.has("order")) item.order = readOrder(f);
+}
+
+void applyDocumentSectionFields(DocumentSection& s, const json::object& body, bool creating) {
+  api::Fields f(body);
+  if (creating || f.has("title")) {
+    s.title = f.requiredText("title", "Le titre de la section est requis.");
+    if (s.title.size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
+  }
+  if (f.has("content")) {
+    const json::value* v = f.raw("content");
+    if (!v->is_null() && !v->is_string()) throw badRequest("Le champ « content » doit être un texte.");
+    // Rich text is kept exactly as written: blank lines and spaces are part of it.
+    s.content = v->is_string() ? std::string(v->as_string()) : std::string();
+    if (s.content.size() > kMaxContent) throw badRequest("Le contenu de la section est trop long.");
+  }
+  for (auto [key, target] : {std::pair{"minChars", &s.minChars}, std::pair{"maxChars", &s.maxChars}}) {
+    if (!f.has(key)) continue;
+    *target = f.optInt(key);
+    if (*target && (**target < 0 || **target > 10000000))
+      throw badRequest("La longueur attendue doit être un nombre de caractères positif.");
+  }
+  if (s.minChars && s.maxChars && *s.maxChars < *s.minChars)
+    throw badRequest("La longueur maximale doit être au moins la longueur minimale.");
+  if (f.has("order")) s.order = readOrder(f);
+}
+
+static bool isDocumentType(std::string_view t) {
+  return t == "cdc" || t == "rapport" || t == "presentation" || t == "annexe";
+}
+static bool isDocumentStatus(std::string_view s) {
+  return s == "draft" || s == "ready" || s == "validated" || s == "archived";
+}
+
+void applyDocumentFields(Document& d, const json::object& body, bool creating) {
+  api::Fields f(body);
+  if (creating || f.has("title")) {
+    d.title = f.requiredText("title", "Le titre du document est requis.");
+    if (d.title.size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
+  }
+  if (creating || f.has("type"))
+    d.type = readChoice(f, "type", isDocumentType,
+                        "Type inconnu : choisissez « cdc », « rapport », « presentation » ou « annexe ».");
+  if (f.has("status"))
+    d.status = readChoice(f, "status", isDocumentStatus,
+                          "Statut inconnu : choisissez « draft », « ready », « validated » ou « archived ».");
+}
+
+}  // namespace orvane::domain

@@ -1,0 +1,357 @@
+#include "store/project_file_repo.hpp"
+
+#include "store/criteria_repo.hpp"
+#include "store/project_settings_repo.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace orvane::store {
+
+namespace {
+
+using IdMap = std::unordered_map<int64_t, int64_t>;
+
+std::optional<int64_t> mapped(const IdMap& ids, const std::optional<int64_t>& id) {
+  if (!id) return std::nullopt;
+  auto it = ids.find(*id);
+  return it == ids.end() ? std::nullopt : std::optional<int64_t>(it->second);
+}
+
+void readPlanning(Database& db, int64_t account, ProjectData& p) {
+  {
+    auto c = db.query("SELECT id, name, phase, \"order\", created_at FROM sections WHERE account_id = ? ORDER BY id",
+                      account);
+    while (c.step()) {
+      Section s{c.getInt(0), c.getText(1), c.getOptText(2), c.getInt(3), c.getText(4)};
+      // The column is required; a section without a phase stores the empty text.
+      if (s.phase && s.phase->empty()) s.phase.reset();
+      p.sections.push_back(std::move(s));
+    }
+  }
+  {
+    auto c = db.query(
+        "SELECT id, section_id, title, description, status, priority, start_date, end_date, start_time, "
+        "estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, \"order\", "
+        "milestone_id, created_at, updated_at FROM tasks WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step()) {
+      domain::Task t;
+      t.id = c.getInt(0);
+      t.sectionId = c.getOptInt(1);
+      t.title = c.getText(2);
+      t.description = c.getOptText(3);
+      t.status = c.getText(4);
+      t.priority = c.getText(5);
+      t.startDate = c.getText(6);
+      t.endDate = c.getText(7);
+      t.startTime = c.getOptText(8);
+      t.estimatedMinutes = c.getInt(9);
+      t.progress = c.getInt(10);
+      t.assignee = c.getOptText(11);
+      t.isMilestone = c.getInt(12) != 0;
+      t.isRecurring = c.getInt(13) != 0;
+      t.recurrenceRule = c.getOptText(14);
+      t.order = c.getInt(15);
+      t.milestoneId = c.getOptInt(16);
+      t.createdAt = c.getText(17);
+      t.updatedAt = c.getText(18);
+      p.tasks.push_back(std::move(t));
+    }
+  }
+  {
+    auto c = db.query(
+        "SELECT id, name, date, description, color, created_at, updated_at FROM milestones WHERE account_id = ? "
+        "ORDER BY id",
+        account);
+    while (c.step())
+      p.milestones.push_back({c.getInt(0), c.getText(1), c.getText(2), c.getOptText(3), c.getText(4), c.getText(5),
+                              c.getText(6)});
+  }
+  {
+    auto c = db.query(
+        "SELECT id, task_id, depends_on_task_id, created_at FROM task_dependencies WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step()) p.dependencies.push_back({c.getInt(0), c.getInt(1), c.getInt(2), c.getText(3)});
+  }
+  {
+    auto c = db.query(
+        "SELECT id, task_id, date, type, title, start_time, estimated_minutes, status, progress, created_at "
+        "FROM task_recurrence_exceptions WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step()) {
+      domain::RecurrenceException e;
+      e.id = c.getInt(0);
+      e.taskId = c.getInt(1);
+      e.date = c.getText(2);
+      e.type = c.getText(3);
+      e.title = c.getOptText(4);
+      e.startTime = c.getOptText(5);
+      e.estimatedMinutes = c.getOptInt(6);
+      e.status = c.getOptText(7);
+      e.progress = c.getOptInt(8);
+      e.createdAt = c.getText(9);
+      p.exceptions.push_back(std::move(e));
+    }
+  }
+  {
+    auto c = db.query("SELECT id, date, created_at FROM sick_days WHERE account_id = ? ORDER BY id", account);
+    while (c.step()) p.sickDays.push_back({c.getInt(0), c.getText(1), c.getText(2)});
+  }
+  {
+    auto c = db.query("SELECT id, name, created_at FROM baselines WHERE account_id = ? ORDER BY id", account);
+    while (c.step()) p.baselines.push_back({c.getInt(0), c.getText(1), c.getText(2), 0, {}});
+  }
+  {
+    std::unordered_map<int64_t, size_t> index;
+    for (size_t i = 0; i < p.baselines.size(); ++i) index[p.baselines[i].id] = i;
+    auto c = db.query(
+        "SELECT bt.baseline_id, bt.id, bt.task_id, bt.task_title, bt.start_date, bt.end_date, bt.start_time, "
+        "bt.estimated_minutes, bt.progress FROM baseline_tasks bt JOIN baselines b ON b.id = bt.baseline_id "
+        "WHERE b.account_id = ? ORDER BY bt.id",
+        account);
+    while (c.step()) {
+      auto& b = p.baselines[index.at(c.getInt(0))];
+      b.tasks.push_back({c.getInt(1), c.getOptInt(2), c.getText(3), c.getText(4), c.getText(5), c.getOptText(6),
+                         c.getInt(7), c.getInt(8)});
+      b.taskCount = static_cast<int64_t>(b.tasks.size());
+    }
+  }
+}
+
+void readDocumentation(Database& db, int64_t account, ProjectData& p) {
+  {
+    auto c = db.query(
+        "SELECT id, date, content, duration_minutes, start_time, phase, difficulties, problems, solutions, "
+        "next_steps, help_received, visa_checked, visa_date, created_at, updated_at FROM journal_entries "
+        "WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step()) {
+      domain::JournalEntry e;
+      e.id = c.getInt(0);
+      e.date = c.getText(1);
+      e.content = c.getText(2);
+      e.durationMinutes = c.getInt(3);
+      e.startTime = c.getOptText(4);
+      e.phase = c.getOptText(5);
+      e.difficulties = c.getOptText(6);
+      e.problems = c.getOptText(7);
+      e.solutions = c.getOptText(8);
+      e.nextSteps = c.getOptText(9);
+      e.helpReceived = c.getOptText(10);
+      e.visaChecked = c.getInt(11) != 0;
+      e.visaDate = c.getOptText(12);
+      e.createdAt = c.getText(13);
+      e.updatedAt = c.getText(14);
+      p.journal.push_back(std::move(e));
+    }
+  }
+  {
+    auto c = db.query(
+        "SELECT id, risk_number, title, category, description, before_severity, before_likelihood, "
+        "mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", created_at, updated_at "
+        "FROM risks WHERE account_id = ? ORDER BY \"order\", id",
+        account);
+    while (c.step()) {
+      domain::Risk r;
+      r.id = c.getInt(0);
+      r.riskNumber = c.getOptInt(1);
+      r.title = c.getText(2);
+      r.category = c.getText(3);
+      r.description = c.getOptText(4);
+      r.beforeSeverity = c.getText(5);
+      r.beforeLikelihood = c.getText(6);
+      r.mitigationStrategy = c.getOptText(7);
+      r.afterSeverity = c.getText(8);
+      r.afterLikelihood = c.getText(9);
+      r.canContinue = c.getText(10);
+      r.order = c.getInt(11);
+      r.createdAt = c.getText(12);
+      r.updatedAt = c.getText(13);
+      p.risks.push_back(std::move(r));
+    }
+  }
+  {
+    auto c = db.query("SELECT id, name, created_at FROM risk_categories WHERE account_id = ? ORDER BY id", account);
+    while (c.step()) p.riskCategories.push_back({c.getInt(0), c.getText(1), c.getText(2)});
+  }
+  p.criteria = listCriteria(db, account);
+  std::sort(p.criteria.begin(), p.criteria.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  {
+    auto c = db.query(
+        "SELECT id, label, description, status, is_done, planned_date, actual_date, \"order\", created_at, "
+        "updated_at FROM checklist_items WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step())
+      p.checklist.push_back({c.getInt(0), c.getText(1), c.getOptText(2), c.getText(3), c.getInt(4) != 0,
+                             c.getOptText(5), c.getOptText(6), c.getInt(7), c.getText(8), c.getText(9)});
+  }
+  std::unordered_map<int64_t, size_t> docIndex;
+  {
+    auto c = db.query(
+        "SELECT id, title, type, status, created_at, updated_at FROM documents WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step()) {
+      docIndex[c.getInt(0)] = p.documents.size();
+      p.documents.push_back({c.getInt(0), c.getText(1), c.getText(2), c.getText(3), c.getText(4), c.getText(5), {}, {}});
+    }
+  }
+  {
+    auto c = db.query(
+        "SELECT document_id, id, title, content, min_chars, max_chars, \"order\", created_at, updated_at "
+        "FROM document_sections WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step())
+      p.documents[docIndex.at(c.getInt(0))].sections.push_back(
+          {c.getInt(1), c.getText(2), c.getText(3), c.getOptInt(4), c.getOptInt(5), c.getInt(6), c.getText(7),
+           c.getText(8)});
+  }
+  std::unordered_map<int64_t, std::pair<size_t, size_t>> versionIndex;
+  {
+    auto c = db.query(
+        "SELECT document_id, id, version_number, created_at FROM document_versions WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step()) {
+      size_t d = docIndex.at(c.getInt(0));
+      versionIndex[c.getInt(1)] = {d, p.documents[d].versions.size()};
+      p.documents[d].versions.push_back({c.getInt(1), c.getInt(2), c.getText(3), {}});
+    }
+  }
+  {
+    auto c = db.query(
+        "SELECT version_id, section_id, title, content, \"order\" FROM document_version_sections "
+        "WHERE account_id = ? ORDER BY id",
+        account);
+    while (c.step()) {
+      auto [d, v] = versionIndex.at(c.getInt(0));
+      p.documents[d].versions[v].sections.push_back({c.getOptInt(1), c.getText(2), c.getText(3), c.getInt(4)});
+    }
+  }
+}
+
+void deleteProject(Database& db, int64_t account) {
+  // Children go with their parents (links, exceptions and baseline tasks with tasks and
+  // baselines; sections and versions with documents).
+  for (const char* table :
+       {"project_settings", "task_dependencies", "task_recurrence_exceptions", "baselines", "tasks", "sections",
+        "milestones", "sick_days", "journal_entries", "risks", "risk_categories", "evaluation_criteria",
+        "checklist_items", "documents"})
+    db.run(std::string("DELETE FROM ") + table + " WHERE account_id = ?", account);
+}
+
+void writePlanning(Database& db, int64_t account, const ProjectData& p, IdMap& taskIds) {
+  IdMap sectionIds, milestoneIds;
+  for (const auto& s : p.sections) {
+    db.run("INSERT INTO sections (account_id, name, phase, \"order\", created_at) VALUES (?, ?, ?, ?, ?)", account,
+           s.name, s.phase.value_or(""), s.order, s.createdAt);
+    sectionIds[s.id] = db.lastInsertId();
+  }
+  for (const auto& m : p.milestones) {
+    db.run("INSERT INTO milestones (account_id, name, date, description, color, created_at, updated_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)",
+           account, m.name, m.date, m.description, m.color, m.createdAt, m.updatedAt);
+    milestoneIds[m.id] = db.lastInsertId();
+  }
+  for (const auto& t : p.tasks) {
+    db.run("INSERT INTO tasks (account_id, section_id, title, description, status, priority, start_date, end_date, "
+           "start_time, estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, "
+           "\"order\", milestone_id, created_at, updated_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           account, mapped(sectionIds, t.sectionId), t.title, t.description, t.status, t.priority, t.startDate,
+           t.endDate, t.startTime, t.estimatedMinutes, t.progress, t.assignee, t.isMilestone, t.isRecurring,
+           t.recurrenceRule, t.order, mapped(milestoneIds, t.milestoneId), t.createdAt, t.updatedAt);
+    taskIds[t.id] = db.lastInsertId();
+  }
+  for (const auto& d : p.dependencies)
+    db.run("INSERT INTO task_dependencies (account_id, task_id, depends_on_task_id, created_at) VALUES (?, ?, ?, ?)",
+           account, taskIds.at(d.taskId), taskIds.at(d.dependsOnTaskId), d.createdAt);
+  for (const auto& e : p.exceptions)
+    db.run("INSERT INTO task_recurrence_exceptions (account_id, task_id, date, type, title, start_time, "
+           "estimated_minutes, status, progress, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           account, taskIds.at(e.taskId), e.date, e.type, e.title, e.startTime, e.estimatedMinutes, e.status,
+           e.progress, e.createdAt);
+  for (const auto& s : p.sickDays)
+    db.run("INSERT INTO sick_days (account_id, date, created_at) VALUES (?, ?, ?)", account, s.date, s.createdAt);
+  for (const auto& b : p.baselines) {
+    db.run("INSERT INTO baselines (account_id, name, created_at) VALUES (?, ?, ?)", account, b.name, b.createdAt);
+    int64_t baselineId = db.lastInsertId();
+    for (const auto& t : b.tasks)
+      db.run("INSERT INTO baseline_tasks (baseline_id, task_id, task_title, start_date, end_date, start_time, "
+             "estimated_minutes, progress) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+             baselineId, mapped(taskIds, t.taskId), t.taskTitle, t.startDate, t.endDate, t.startTime,
+             t.estimatedMinutes, t.progress);
+  }
+}
+
+void writeDocumentation(Database& db, int64_t account, const ProjectData& p, const IdMap& taskIds) {
+  for (const auto& e : p.journal)
+    db.run("INSERT INTO journal_entries (account_id, date, content, duration_minutes, start_time, phase, "
+           "difficulties, problems, solutions, next_steps, help_received, visa_checked, visa_date, created_at, "
+           "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           account, e.date, e.content, e.durationMinutes, e.startTime, e.phase, e.difficulties, e.problems,
+           e.solutions, e.nextSteps, e.helpReceived, e.visaChecked, e.visaDate, e.createdAt, e.updatedAt);
+  for (const auto& r : p.risks)
+    db.run("INSERT INTO risks (account_id, risk_number, title, category, description, before_severity, "
+           "before_likelihood, mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", "
+           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           account, r.riskNumber, r.title, r.category, r.description, r.beforeSeverity, r.beforeLikelihood,
+           r.mitigationStrategy, r.afterSeverity, r.afterLikelihood, r.canContinue, r.order, r.createdAt,
+           r.updatedAt);
+  for (const auto& c : p.riskCategories)
+    db.run("INSERT INTO risk_categories (account_id, name, created_at) VALUES (?, ?, ?)", account, c.name,
+           c.createdAt);
+  for (auto c : p.criteria) {
+    if (c.linkedTaskIds)
+      for (auto& id : *c.linkedTaskIds) id = taskIds.at(id);
+    insertCriterion(db, account, c);
+  }
+  for (const auto& i : p.checklist)
+    db.run("INSERT INTO checklist_items (account_id, label, description, status, is_done, planned_date, "
+           "actual_date, \"order\", created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           account, i.label, i.description, i.status, i.isDone, i.plannedDate, i.actualDate, i.order, i.createdAt,
+           i.updatedAt);
+  for (const auto& d : p.documents) {
+    db.run("INSERT INTO documents (account_id, title, type, status, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)",
+           account, d.title, d.type, d.status, d.createdAt, d.updatedAt);
+    int64_t documentId = db.lastInsertId();
+    IdMap sectionIds;
+    for (const auto& s : d.sections) {
+      db.run("INSERT INTO document_sections (account_id, document_id, title, content, min_chars, max_chars, "
+             "\"order\", created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             account, documentId, s.title, s.content, s.minChars, s.maxChars, s.order, s.createdAt, s.updatedAt);
+      sectionIds[s.id] = db.lastInsertId();
+    }
+    for (const auto& v : d.versions) {
+      db.run("INSERT INTO document_versions (account_id, document_id, version_number, created_at) VALUES (?, ?, ?, ?)",
+             account, documentId, v.versionNumber, v.createdAt);
+      int64_t versionId = db.lastInsertId();
+      for (const auto& s : v.sections)
+        db.run("INSERT INTO document_version_sections (account_id, version_id, section_id, title, content, "
+               "\"order\") VALUES (?, ?, ?, ?, ?, ?)",
+               account, versionId, mapped(sectionIds, s.sectionId), s.title, s.content, s.order);
+    }
+  }
+}
+
+}  // namespace
+
+ProjectData readProject(Database& db, int64_t accountId) {
+  ProjectData p;
+  p.settings = loadProjectSettings(db, accountId);
+  readPlanning(db, accountId, p);
+  readDocumentation(db, accountId, p);
+  return p;
+}
+
+void replaceProject(Database& db, int64_t accountId, const ProjectData& data) {
+  deleteProject(db, accountId);
+  if (data.settings) {
+    auto settings = *data.settings;
+    saveProjectSettings(db, accountId, settings, true);
+  }
+  IdMap taskIds;
+  writePlanning(db, accountId, data, taskIds);
+  writeDocumentation(db, accountId, data, taskIds);
+}
+
+}  // namespace orvane::store
