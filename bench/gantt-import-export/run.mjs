@@ -1,8 +1,8 @@
 // Planning exports of 1,000 tasks over 60 working days (week zoom, sick days, daily tasks),
 // in Chromium against the real service: for each menu entry, the time from the click to the
 // file handed to the browser's download (for the print, to the print dialog being asked for).
-// Budget: under 2 s each. The CSV preview (file chosen → table shown, budget 300 ms) is
-// measured when the import dialog is on the page.
+// Budget: under 2 s each. The CSV preview of a 1,000-task file (budget 300 ms) and the service's
+// import are measured by bench/gantt-import.
 //
 // Usage: node bench/gantt-import-export/run.mjs [runs]   (DESKTOP_API_BIN, WEB_DIST, CHROMIUM_PATH override paths)
 
@@ -132,13 +132,6 @@ async function main() {
       console.log(`  ${entry}: ${value.toFixed(0)} ms (runs ${times.map((t) => t.toFixed(0)).join(', ')})${value > BUDGET_MS ? '  OVER BUDGET' : ''}`);
     }
 
-    const hasImport = await page.locator('#gantt-more-options').click().then(async () => {
-      const item = page.getByRole('menuitem', { name: 'Importer CSV / JSON' });
-      const enabled = (await item.getAttribute('data-disabled')) === null;
-      await page.keyboard.press('Escape');
-      return enabled;
-    });
-    console.log(hasImport ? '\nCSV preview: import dialog present, its measure is not written yet' : '\nCSV preview: the import dialog is not on this page yet, not measured');
   } finally {
     await browser.close();
     await service.stop();
