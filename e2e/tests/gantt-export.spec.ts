@@ -377,10 +377,15 @@ test.describe("Gantt exports", () => {
     await openMenuEntry(page, "Exporter XLSX");
     const dialog = page.getByRole("dialog");
     await expect(dialog).toBeVisible();
-    await expect(dialog).toContainText("Export XLSX");
+    await expect(dialog.getByRole("heading", { name: "Export XLSX" })).toBeVisible();
+    const separators = dialog.getByRole("checkbox", { name: "Séparateurs de jours" });
+    await separators.check();
+    await expect(separators).toBeChecked();
     await page.keyboard.press("Escape");
     await expect(dialog).toHaveCount(0);
+    // A new opening forgets the choices of the last one.
     await openMenuEntry(page, "Exporter XLSX");
-    await expect(page.getByRole("dialog")).toContainText("Export XLSX");
+    await expect(dialog.getByRole("heading", { name: "Export XLSX" })).toBeVisible();
+    await expect(dialog.getByRole("checkbox", { name: "Séparateurs de jours" })).not.toBeChecked();
   });
 });
