@@ -208,14 +208,18 @@ test.describe("Gantt exports", () => {
     await liveRow.screenshot({ path: rowShot });
     await page.getByRole("button", { name: "Replier la sidebar" }).click();
     await expect(page.getByRole("button", { name: "Deplier la sidebar" })).toBeVisible();
+    const scrollBefore = await page.locator("[data-gantt-frame]").evaluate((frame) => frame.scrollTop);
+    expect(scrollBefore).toBeGreaterThan(0);
 
     const { download, file } = await exportFile(page, "Exporter PNG", folder);
     const today = await todayKey(page);
     expect(download.suggestedFilename()).toBe(`TPI_Gantt_${today}.png`);
     await expect(toastArea(page).getByText("Export terminé")).toBeVisible();
     await expect(toastArea(page).getByText(`Téléchargé : TPI_Gantt_${today}.png`)).toBeVisible();
-    // The sidebar is collapsed again.
+    // The sidebar is collapsed again, the view where it was, drawing only what is in view.
     await expect(page.getByRole("button", { name: "Deplier la sidebar" })).toBeVisible();
+    expect(await page.locator("[data-gantt-frame]").evaluate((frame) => frame.scrollTop)).toBe(scrollBefore);
+    expect(await page.locator("[data-gantt-frame] [data-task-row]").count()).toBeLessThan(36);
 
     const size = magick([file, "-format", "%w %h", "info:"]);
     expect(size).toBe(`${geometry.width * 2} ${(geometry.height + 70) * 2}`);
