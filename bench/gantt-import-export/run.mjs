@@ -4,7 +4,8 @@
 // Budget: under 2 s each. The CSV preview of a 1,000-task file (budget 300 ms) and the service's
 // import are measured by bench/gantt-import.
 //
-// Usage: node bench/gantt-import-export/run.mjs [runs]   (DESKTOP_API_BIN, WEB_DIST, CHROMIUM_PATH override paths)
+// Usage: node bench/gantt-import-export/run.mjs [runs]   (ONLY="Exporter PNG" measures one entry;
+// DESKTOP_API_BIN, WEB_DIST, CHROMIUM_PATH override paths)
 
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -15,7 +16,7 @@ const require = createRequire(path.join(repoRoot, 'e2e', 'package.json'));
 const { chromium } = require('playwright-core');
 
 const RUNS = Number(process.argv[2] ?? 3);
-const ENTRIES = ['Exporter PDF', 'Exporter PNG', 'Exporter SVG', 'Exporter Mermaid', 'Exporter JSON', 'Exporter XLSX'];
+const ENTRIES = process.env.ONLY ? [process.env.ONLY] : ['Exporter PDF', 'Exporter PNG', 'Exporter SVG', 'Exporter Mermaid', 'Exporter JSON', 'Exporter XLSX'];
 const BUDGET_MS = 2000;
 
 function median(values) {
