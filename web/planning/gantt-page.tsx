@@ -16,6 +16,8 @@ import {
 } from '../api';
 import { cn, Spinner, toast } from '../components';
 import type { Baseline, Id, Milestone, RecurrenceException, SickDay, Task, TaskDependency } from '../records';
+import type { PlanningExportData } from './export/export-data';
+import { usePlanningExport } from './export/use-planning-export';
 import { BaselineButton } from './gantt/gantt-baseline-button';
 import { GanttChart, todayScrollLeft } from './gantt/gantt-chart';
 import { NoSectionsState, NoTasksState } from './gantt/gantt-empty-states';
@@ -73,7 +75,7 @@ export default function GanttPage() {
   const [importOpen, setImportOpen] = useState(false);
   const [fullscreen, setFullscreen] = useState(false);
   const [frame, setFrame] = useState<HTMLDivElement | null>(null);
-  const viewport = useElementSize(frame);
+  const liveViewport = useElementSize(frame);
 
   const tasks = manager.tasks;
   const sections = manager.sections;
@@ -91,9 +93,28 @@ export default function GanttPage() {
     // The settings view is rebuilt on every render; its record is what changes.
     [tasks, sections, exceptionsQuery.data, sickDaysQuery.data, milestonesQuery.data, dependencies, settings.settings],
   );
+  const exportData = useMemo<PlanningExportData>(
+    () => ({
+      tasks: data.tasks,
+      sections: data.sections,
+      dependencies: data.dependencies,
+      milestones: data.milestones,
+      settings: data.settings.settings ?? null,
+      recurrenceExceptions: data.exceptions,
+      sickDays: data.sickDays,
+    }),
+    [data],
+  );
+  const exporter = usePlanningExport(exportData, frame);
+  // While the chart is captured whole: sidebar expanded, and the size of the view
+  // held, so the frame laid out at full size does not change the scale.
+  const heldViewport = useRef(liveViewport);
+  if (!exporter.fullRender) heldViewport.current = liveViewport;
+  const viewport = heldViewport.current;
+  const shownSidebarCollapsed = sidebarCollapsed && !exporter.fullRender;
   const options = useMemo(
-    () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed }),
-    [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed],
+    () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed: shownSidebarCollapsed }),
+    [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, shownSidebarCollapsed],
   );
   const model = useGanttModel(data, options, viewport);
   const assignees = useMemo(() => assigneeOptions(tasks), [tasks]);
@@ -187,6 +208,7 @@ export default function GanttPage() {
               onToggleNonWorkingHours={() => setShowNonWorkingHours((on) => !on)}
               snapStep={snapStep}
               onSnapStep={setSnapStep}
+              onExport={exporter.onExport}
             />
             <BaselineButton baselines={baselinesQuery.data ?? NO_BASELINES} />
           </>
@@ -229,7 +251,8 @@ export default function GanttPage() {
             colorMode={colorMode}
             showNonWorkingHours={showNonWorkingHours}
             collapsedSections={collapsedSections}
-            sidebarCollapsed={sidebarCollapsed}
+            sidebarCollapsed={shownSidebarCollapsed}
+            renderAll={exporter.fullRender}
             selectedTaskId={selectedTaskId}
             dependencies={dependencies}
             onToggleSection={onToggleSection}
@@ -240,6 +263,7 @@ export default function GanttPage() {
         )}
       </div>
 
+      {exporter.dialogs}
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
       {importOpen && (
         <Suspense fallback={null}>
