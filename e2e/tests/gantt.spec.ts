@@ -207,7 +207,7 @@ test.describe("Gantt chart", () => {
     await dialog.getByRole("button", { name: "Annuler" }).click();
     await expect(dialog).toBeHidden();
 
-    // The options menu: import and exports wait for their features, the critical path for dependencies.
+    // The options menu: import and the six exports are open; the critical path waits for dependencies.
     await page.getByRole("button", { name: "Jour", exact: true }).click();
     await page.locator("#gantt-more-options").click();
     const items = page.getByRole("menuitem");
@@ -227,6 +227,8 @@ test.describe("Gantt chart", () => {
       "Snap : 60 minactif",
     ]);
     await expect(page.getByRole("menuitem", { name: "Chemin critique" })).toBeDisabled();
+    await expect(page.getByRole("menuitem", { name: "Importer CSV / JSON" })).toBeEnabled();
+    await expect(page.getByRole("menuitem", { name: "Exporter XLSX" })).toBeEnabled();
     // Non-working hours: the whole day, midnight to midnight.
     await page.getByRole("menuitem", { name: "Afficher heures non ouvrées" }).click();
     await expect(chart(page).locator("[data-day]").first()).toContainText("00:00");
