@@ -12,6 +12,8 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
+import { dateKey, pad, random, SECTIONS, WORDS } from '../support/seed.mjs';
+import { median } from '../support/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webRoot = path.resolve(here, '..', '..', 'web');
@@ -19,28 +21,6 @@ const require = createRequire(path.join(webRoot, 'package.json'));
 const { createServer } = require('vite');
 
 const RUNS = Number(process.argv[2] ?? 5);
-const WORDS = ['Analyse', 'Conception', 'Maquette', 'API', 'Tests', 'Revue', 'Documentation', 'Base de données',
-  'Interface', 'Déploiement', 'Sécurité', 'Rapport', 'Migration', 'Script', 'Validation', 'Présentation'];
-const SECTIONS = [
-  ['Analyse', 'initialisation'],
-  ['Conception', 'conception'],
-  ['Réalisation', 'realisation'],
-  ['Tests', 'realisation'],
-  ['Documentation', 'deploiement'],
-  ['Présentation', 'cloture'],
-];
-
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
-
-const pad = (n) => String(n).padStart(2, '0');
-const dateKey = (date) => `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
-
 function largePlanning(taskCount = 1000) {
   const next = random(7);
   const pick = (list) => list[Math.floor(next() * list.length)];
@@ -90,12 +70,6 @@ function largePlanning(taskCount = 1000) {
     recurrenceExceptions: [],
     sickDays: [days[10], days[25], days[40]].map((date, id) => ({ id, date })),
   };
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
 const server = await createServer({ root: webRoot, configFile: false, logLevel: 'error', server: { middlewareMode: true, hmr: false }, appType: 'custom' });

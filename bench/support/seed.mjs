@@ -3,10 +3,10 @@
 // daily tasks), six sections and a few milestones, generated from a fixed seed.
 
 const NAMES = ['Léa Apprentie', 'Marc Formateur', 'Nina Experte', 'Paul Dupont'];
-const WORDS = ['Analyse', 'Conception', 'Maquette', 'API', 'Tests', 'Revue', 'Documentation', 'Base de données',
+export const WORDS = ['Analyse', 'Conception', 'Maquette', 'API', 'Tests', 'Revue', 'Documentation', 'Base de données',
   'Interface', 'Déploiement', 'Sécurité', 'Rapport', 'Migration', 'Script', 'Validation', 'Présentation'];
 const STATUSES = ['todo', 'in_progress', 'blocked', 'done'];
-const SECTIONS = [
+export const SECTIONS = [
   ['Analyse', 'initialisation'],
   ['Conception', 'conception'],
   ['Réalisation', 'realisation'],
@@ -15,7 +15,8 @@ const SECTIONS = [
   ['Présentation', 'cloture'],
 ];
 
-function random(seed) {
+/** A small linear congruential generator: the same numbers for the same seed, run after run. */
+export function random(seed) {
   let state = seed >>> 0;
   return () => {
     state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
@@ -23,7 +24,7 @@ function random(seed) {
   };
 }
 
-function pad(n) {
+export function pad(n) {
   return String(n).padStart(2, '0');
 }
 
