@@ -1,7 +1,7 @@
 import { act, configure, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import ExcelJS from 'exceljs';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { currentToast, dismissToast, subscribeToasts } from '../../components';
 import type { Section } from '../../records';
 import { makeSettings, makeTask } from '../testing/fake-service';
@@ -24,12 +24,6 @@ vi.mock('../../api', async (importOriginal) => {
 // Building a real workbook under jsdom on a loaded machine takes a while.
 vi.setConfig({ testTimeout: 60_000 });
 configure({ asyncUtilTimeout: 20_000 });
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 let shownToasts: string[] = [];
 let unsubscribe = () => {};
