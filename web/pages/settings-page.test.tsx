@@ -114,28 +114,20 @@ type Case = {
   expected: Record<string, unknown>;
 };
 
+/** The stored record as the form sends it back: without the methodology and the update time. */
+function storedFields(): Record<string, unknown> {
+  const fields: Record<string, unknown> = { ...storedSettings() };
+  delete fields.methodology;
+  delete fields.updatedAt;
+  return fields;
+}
+
 const saveCases: Case[] = [
   {
     name: "unchanged: every field as stored, breaks in morning-afternoon order, no methodology",
     act: async () => {},
     expected: {
-      projectName: "Gestionnaire AD",
-      candidateName: "Léa Muster",
-      companyName: "Atelier SA",
-      expertName: "Marc Expert",
-      expert2Name: null,
-      trainerName: "Paul Formateur",
-      cexpName: null,
-      orientation: "88612",
-      workplace: "Bâtiment B",
-      schedule: null,
-      totalHours: 80,
-      equipment: null,
-      prerequisites: null,
-      projectDescription: "Un outil de gestion des comptes.",
-      technicalPoints: null,
-      startDate: "2026-03-02",
-      endDate: "2026-03-27",
+      ...storedFields(),
       workingHours: {
         morning: { start: "08:00", end: "12:00" },
         afternoon: { start: "13:00", end: "17:00" },
@@ -144,9 +136,6 @@ const saveCases: Case[] = [
           { start: "15:00", duration: 10, label: "Pause après-midi" },
         ],
       },
-      excludedDays: [0, 6],
-      journalStartTimePrefill: "current",
-      sendWeeklyDigest: false,
     },
   },
   {
