@@ -4,7 +4,7 @@ import ExcelJS from 'exceljs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { currentToast, dismissToast, subscribeToasts } from '../../components';
 import type { Section } from '../../records';
-import { makeSettings, makeTask } from '../testing/fake-service';
+import { makePlanningData, makeSettings, makeTask } from '../testing/fake-service';
 import { exportFileName, type PlanningExportData } from './export-data';
 import { groupSectionsByPhase, XlsxExportDialog } from './xlsx-export-dialog';
 
@@ -53,18 +53,14 @@ const sections: Section[] = [
 ];
 
 function planning(overrides: Partial<PlanningExportData> = {}): PlanningExportData {
-  return {
+  return makePlanningData({
     tasks: [
       makeTask({ id: 1, title: 'Coder', sectionId: 4, startDate: '2026-03-16', endDate: '2026-03-16', estimatedMinutes: 60 }),
     ],
     sections,
-    dependencies: [],
-    milestones: [],
     settings: makeSettings({ projectName: 'Orvane' }),
-    recurrenceExceptions: [],
-    sickDays: [],
     ...overrides,
-  };
+  });
 }
 
 function renderDialog(data = planning()) {
