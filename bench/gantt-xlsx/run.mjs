@@ -12,7 +12,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
-import { dateKey, pad, random, SECTIONS, WORDS } from '../support/seed.mjs';
+import { dateKey, random, SECTIONS, taskSchedule, WORDS } from '../support/seed.mjs';
 import { median } from '../support/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -21,6 +21,7 @@ const require = createRequire(path.join(webRoot, 'package.json'));
 const { createServer } = require('vite');
 
 const RUNS = Number(process.argv[2] ?? 5);
+
 function largePlanning(taskCount = 1000) {
   const next = random(7);
   const pick = (list) => list[Math.floor(next() * list.length)];
@@ -46,17 +47,7 @@ function largePlanning(taskCount = 1000) {
       recurrenceRule: null,
       order: i,
     };
-    if (i < 5) {
-      tasks.push({ ...base, startDate: days[0], endDate: days[59], startTime: '08:00', estimatedMinutes: 15, isRecurring: true, recurrenceRule: 'daily' });
-    } else if (i % 50 === 0) {
-      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: '16:00', estimatedMinutes: 0, isMilestone: true });
-    } else if (next() < 0.3) {
-      const last = Math.min(days.length - 1, first + 1 + Math.floor(next() * 4));
-      tasks.push({ ...base, startDate: days[first], endDate: days[last], startTime: null, estimatedMinutes: (last - first + 1) * 300 });
-    } else {
-      const minute = 420 + Math.floor(next() * 16) * 30;
-      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: `${pad(minute / 60 | 0)}:${pad(minute % 60)}`, estimatedMinutes: 30 + Math.floor(next() * 10) * 30 });
-    }
+    tasks.push({ ...base, ...taskSchedule(i, first, days, next) });
   }
   return {
     tasks,
