@@ -7,23 +7,14 @@
 // Usage: node bench/gantt-import-export/run.mjs [runs]   (ONLY="Exporter PNG" measures one entry;
 // DESKTOP_API_BIN, WEB_DIST, CHROMIUM_PATH override paths)
 
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { repoRoot, startService } from '../gantt-render/service.mjs';
-import { projectWindow, seedLargePlan } from '../gantt-render/seed.mjs';
-
-const require = createRequire(path.join(repoRoot, 'e2e', 'package.json'));
-const { chromium } = require('playwright-core');
+import { launchChromium } from '../support/browser.mjs';
+import { startService } from '../support/service.mjs';
+import { median } from '../support/stats.mjs';
+import { projectWindow, seedLargePlan } from '../support/seed.mjs';
 
 const RUNS = Number(process.argv[2] ?? 3);
 const ENTRIES = process.env.ONLY ? [process.env.ONLY] : ['Exporter PDF', 'Exporter PNG', 'Exporter SVG', 'Exporter Mermaid', 'Exporter JSON', 'Exporter XLSX'];
 const BUDGET_MS = 2000;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
 
 // Records, in the page, when a file is handed to the download (the saving routine clicks a
 // download link) and when the print dialog is asked for.
@@ -86,10 +77,7 @@ async function measureEntry(page, label) {
 
 async function main() {
   const service = await startService();
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  });
+  const browser = await launchChromium();
   try {
     const seeded = await seedLargePlan(service);
     const sick = await seedSickDays(service);

@@ -6,22 +6,14 @@
 //
 // Usage: node bench/gantt-import/run.mjs [runs]   (DESKTOP_API_BIN, WEB_DIST, CHROMIUM_PATH override paths)
 
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { repoRoot, startService } from '../gantt-render/service.mjs';
-import { projectWindow } from '../gantt-render/seed.mjs';
-
-const require = createRequire(path.join(repoRoot, 'e2e', 'package.json'));
-const { chromium } = require('playwright-core');
+import { launchChromium } from '../support/browser.mjs';
+import { startService } from '../support/service.mjs';
+import { median } from '../support/stats.mjs';
+import { projectWindow } from '../support/seed.mjs';
 
 const RUNS = Number(process.argv[2] ?? 7);
 const SECTIONS = ['Analyse', 'Conception', 'Réalisation', 'Tests', 'Documentation', 'Présentation'];
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 /** A French export: dd/MM/yyyy dates, 6 sections and `taskCount` tasks spread over the window. */
@@ -68,10 +60,7 @@ async function threadTime(cdp) {
 
 async function main() {
   const service = await startService();
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  });
+  const browser = await launchChromium();
   try {
     const { startDate, endDate, days } = projectWindow();
     await service.call('PUT', '/api/project-settings', {

@@ -12,16 +12,10 @@ import path from "node:path";
 import type { BrowserContext, Download, Page } from "@playwright/test";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
+import { api } from "../support/planning";
 import type { RunningService } from "../support/service";
 
 const require = createRequire(import.meta.url);
-
-async function api(service: RunningService, context: BrowserContext, method: string, urlPath: string, data?: unknown) {
-  const response = await context.request.fetch(`${service.baseURL}${urlPath}`, { method, data, headers: { Origin: service.baseURL } });
-  expect(response.ok(), `${method} ${urlPath}: ${await response.text()}`).toBe(true);
-  const text = await response.text();
-  return text === "" ? null : JSON.parse(text);
-}
 
 const FIRST_TITLE = "Recueil des besoins";
 const LAST_TITLE = "Soutenance finale";

@@ -5,19 +5,13 @@
 import type { BrowserContext, Locator, Page } from "@playwright/test";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
+import { api, taskBody } from "../support/planning";
 import type { RunningService } from "../support/service";
 
 type Json = Record<string, unknown>;
 
 function toasts(page: Page): Locator {
   return page.getByRole("region", { name: /^Notifications/ });
-}
-
-async function api(service: RunningService, context: BrowserContext, method: string, path: string, data?: unknown) {
-  const response = await context.request.fetch(`${service.baseURL}${path}`, { method, data, headers: { Origin: service.baseURL } });
-  const text = await response.text();
-  expect(response.ok(), `${method} ${path}: ${text}`).toBe(true);
-  return text === "" ? null : JSON.parse(text);
 }
 
 async function lists(service: RunningService, context: BrowserContext) {
@@ -29,13 +23,6 @@ async function lists(service: RunningService, context: BrowserContext) {
     dependencies: await get("/api/task-dependencies"),
     recurrenceExceptions: await get("/api/task-recurrence-exceptions"),
     sickDays: await get("/api/sick-days"),
-  };
-}
-
-function task(sectionId: number | null, fields: Json): Json {
-  return {
-    sectionId, status: "todo", priority: "medium", startTime: null, estimatedMinutes: 60, progress: 0, assignee: null,
-    isMilestone: false, isRecurring: false, recurrenceRule: null, ...fields,
   };
 }
 
@@ -97,7 +84,7 @@ test.describe("Gantt import", () => {
     // Something to replace: a section of its own with one task.
     await api(hosted, context, "POST", "/api/sections", { name: "Ancienne section", phase: null });
     const [old] = (await api(hosted, context, "GET", "/api/sections")) as Json[];
-    await api(hosted, context, "POST", "/api/tasks", task(old!.id as number, { title: "Ancienne tâche", startDate: "2026-03-02", endDate: "2026-03-02" }));
+    await api(hosted, context, "POST", "/api/tasks", taskBody(old!.id as number, { title: "Ancienne tâche", startDate: "2026-03-02", endDate: "2026-03-02" }));
 
     await page.goto(`${hosted.baseURL}/gantt`);
     await expect(page.locator("[data-gantt-frame]").getByText("Ancienne tâche").first()).toBeVisible({ timeout: 20_000 });
@@ -189,7 +176,7 @@ test.describe("Gantt import", () => {
     await createAccountWithSettings(hosted, { into: context });
     await api(hosted, context, "POST", "/api/sections", { name: "Existante", phase: null });
     const [existing] = (await api(hosted, context, "GET", "/api/sections")) as Json[];
-    await api(hosted, context, "POST", "/api/tasks", task(existing!.id as number, { title: "Déjà là", startDate: "2026-03-02", endDate: "2026-03-02" }));
+    await api(hosted, context, "POST", "/api/tasks", taskBody(existing!.id as number, { title: "Déjà là", startDate: "2026-03-02", endDate: "2026-03-02" }));
     const before = await lists(hosted, context);
 
     await page.goto(`${hosted.baseURL}/gantt`);
@@ -198,8 +185,8 @@ test.describe("Gantt import", () => {
     const cyclic = JSON.stringify({
       sections: [{ id: 1, name: "Boucle", phase: null, order: 0 }],
       tasks: [
-        task(1, { id: 1, title: "Poule", startDate: "2026-03-03", endDate: "2026-03-03", order: 0 }),
-        task(1, { id: 2, title: "Œuf", startDate: "2026-03-04", endDate: "2026-03-04", order: 1 }),
+        taskBody(1, { id: 1, title: "Poule", startDate: "2026-03-03", endDate: "2026-03-03", order: 0 }),
+        taskBody(1, { id: 2, title: "Œuf", startDate: "2026-03-04", endDate: "2026-03-04", order: 1 }),
       ],
       milestones: [],
       dependencies: [
@@ -236,23 +223,23 @@ test.describe("Gantt import", () => {
     const milestones = (await api(hosted, context, "GET", "/api/milestones")) as Json[];
     const rendu = milestones.find((m) => m.name === "Rendu")!;
 
-    const analyse = await post("/api/tasks", task(sectionId("Analyse"), {
+    const analyse = await post("/api/tasks", taskBody(sectionId("Analyse"), {
       title: "Analyse du besoin", description: "Entretiens et notes", startDate: "2026-03-02", endDate: "2026-03-03",
       startTime: "08:00", estimatedMinutes: 900, progress: 100, status: "done", priority: "high", assignee: "Léa Apprentie",
     }));
-    const daily = await post("/api/tasks", task(sectionId("Réalisation"), {
+    const daily = await post("/api/tasks", taskBody(sectionId("Réalisation"), {
       title: "Point quotidien", startDate: "2026-03-09", endDate: "2026-03-13", startTime: "08:15", estimatedMinutes: 15,
       isRecurring: true, recurrenceRule: "daily", priority: "low",
     }));
-    const module = await post("/api/tasks", task(sectionId("Réalisation"), {
+    const module = await post("/api/tasks", taskBody(sectionId("Réalisation"), {
       title: "Développement", startDate: "2026-03-04", endDate: "2026-03-10", estimatedMinutes: 2400, progress: 40,
       status: "blocked", priority: "critical",
     }));
-    const remise = await post("/api/tasks", task(sectionId("Réalisation"), {
+    const remise = await post("/api/tasks", taskBody(sectionId("Réalisation"), {
       title: "Remise", startDate: "2026-03-27", endDate: "2026-03-27", estimatedMinutes: 0, isMilestone: true,
       milestoneId: String(rendu.id),
     }));
-    await post("/api/tasks", task(sectionId("Temporaire"), { title: "Sans section", startDate: "2026-03-16", endDate: "2026-03-16" }));
+    await post("/api/tasks", taskBody(sectionId("Temporaire"), { title: "Sans section", startDate: "2026-03-16", endDate: "2026-03-16" }));
     // Deleting the section leaves its task without section.
     await api(hosted, context, "DELETE", `/api/sections/${sectionId("Temporaire")}`);
     await post("/api/task-dependencies", { taskId: module.id, dependsOnTaskId: analyse.id });

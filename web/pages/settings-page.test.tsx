@@ -1,6 +1,6 @@
 import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { ONBOARDING_KEYS } from "../app/onboarding-storage";
 import { currentToast, dismissToast } from "../components";
 import type { ProjectSettings } from "../records";
@@ -16,12 +16,6 @@ import {
 // Form journeys type a lot; a loaded machine needs more than the default 5 s.
 vi.setConfig({ testTimeout: 30_000 });
 configure({ asyncUtilTimeout: 5_000 });
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -120,28 +114,20 @@ type Case = {
   expected: Record<string, unknown>;
 };
 
+/** The stored record as the form sends it back: without the methodology and the update time. */
+function storedFields(): Record<string, unknown> {
+  const fields: Record<string, unknown> = { ...storedSettings() };
+  delete fields.methodology;
+  delete fields.updatedAt;
+  return fields;
+}
+
 const saveCases: Case[] = [
   {
     name: "unchanged: every field as stored, breaks in morning-afternoon order, no methodology",
     act: async () => {},
     expected: {
-      projectName: "Gestionnaire AD",
-      candidateName: "Léa Muster",
-      companyName: "Atelier SA",
-      expertName: "Marc Expert",
-      expert2Name: null,
-      trainerName: "Paul Formateur",
-      cexpName: null,
-      orientation: "88612",
-      workplace: "Bâtiment B",
-      schedule: null,
-      totalHours: 80,
-      equipment: null,
-      prerequisites: null,
-      projectDescription: "Un outil de gestion des comptes.",
-      technicalPoints: null,
-      startDate: "2026-03-02",
-      endDate: "2026-03-27",
+      ...storedFields(),
       workingHours: {
         morning: { start: "08:00", end: "12:00" },
         afternoon: { start: "13:00", end: "17:00" },
@@ -150,9 +136,6 @@ const saveCases: Case[] = [
           { start: "15:00", duration: 10, label: "Pause après-midi" },
         ],
       },
-      excludedDays: [0, 6],
-      journalStartTimePrefill: "current",
-      sendWeeklyDigest: false,
     },
   },
   {

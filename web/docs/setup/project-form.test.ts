@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { fieldErrors } from "../../records";
 import { buildSettingsBody, prefillExtras, prefillValues, setupFormSchema, SETUP_FORM_DEFAULTS, type SetupFormValues } from "./project-form";
 import type { SpecificationData } from "./readers";
+import { emptySpecificationData } from "../pdf-readers/specification-rules";
 
 const filled: SetupFormValues = {
   ...SETUP_FORM_DEFAULTS,
@@ -13,30 +14,7 @@ const filled: SetupFormValues = {
 };
 
 function emptyData(overrides: Partial<SpecificationData> = {}): SpecificationData {
-  return {
-    projectName: null,
-    candidateName: null,
-    companyName: null,
-    startDate: null,
-    endDate: null,
-    morningStart: null,
-    morningEnd: null,
-    afternoonStart: null,
-    afternoonEnd: null,
-    breakMorningDuration: null,
-    breakAfternoonDuration: null,
-    trainerName: null,
-    expertName: null,
-    expert2Name: null,
-    orientation: null,
-    workplace: null,
-    totalHours: null,
-    equipment: null,
-    prerequisites: null,
-    projectDescription: null,
-    schedule: null,
-    ...overrides,
-  };
+  return { ...emptySpecificationData(), ...overrides };
 }
 
 describe("setup form rules", () => {

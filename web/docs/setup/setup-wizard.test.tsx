@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeReaders, fillForm, goToForm, pdf, renderWizard, VALID_FORM } from "./testing/render-wizard";
 import { WizardService } from "./testing/wizard-service";
 import type { SpecificationData, SpecificationReadResult } from "./readers";
+import { emptySpecificationData } from "../pdf-readers/specification-rules";
 
 vi.setConfig({ testTimeout: 30_000 });
 configure({ asyncUtilTimeout: 5_000 });
@@ -18,30 +19,7 @@ function dots() {
 }
 
 function specData(overrides: Partial<SpecificationData>): SpecificationData {
-  return {
-    projectName: null,
-    candidateName: null,
-    companyName: null,
-    startDate: null,
-    endDate: null,
-    morningStart: null,
-    morningEnd: null,
-    afternoonStart: null,
-    afternoonEnd: null,
-    breakMorningDuration: null,
-    breakAfternoonDuration: null,
-    trainerName: null,
-    expertName: null,
-    expert2Name: null,
-    orientation: null,
-    workplace: null,
-    totalHours: null,
-    equipment: null,
-    prerequisites: null,
-    projectDescription: null,
-    schedule: null,
-    ...overrides,
-  };
+  return { ...emptySpecificationData(), ...overrides };
 }
 
 describe("methodology and phases", () => {

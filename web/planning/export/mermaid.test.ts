@@ -4,7 +4,7 @@
 import mermaid from "mermaid";
 import { describe, expect, it } from "vitest";
 import type { ProjectSettings, Section, Task, TaskDependency } from "../../records";
-import { makeTask } from "../testing/fake-service";
+import { makePlanningData, makeTask } from "../testing/fake-service";
 import type { PlanningExportData } from "./export-data";
 import { buildMermaidGantt, cleanMermaidText, mermaidLength, mermaidTaskTitle } from "./mermaid";
 
@@ -70,16 +70,7 @@ const settings = (overrides: Partial<ProjectSettings> = {}): ProjectSettings =>
   ({ projectName: "Gestion des stocks", excludedDays: [0, 6], startDate: "2026-03-02", endDate: "2026-03-27", ...overrides }) as ProjectSettings;
 
 function data(overrides: Partial<PlanningExportData>): PlanningExportData {
-  return {
-    tasks: [],
-    sections: [],
-    dependencies: [],
-    milestones: [],
-    settings: settings(),
-    recurrenceExceptions: [],
-    sickDays: [],
-    ...overrides,
-  };
+  return makePlanningData({ settings: settings(), ...overrides });
 }
 
 const sections: Section[] = [
