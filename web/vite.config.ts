@@ -13,6 +13,8 @@ export default defineConfig({
     emptyOutDir: true,
     assetsDir: "assets",
     sourcemap: false,
+    // The workbook writer (about 930 kB) is one chunk fetched only when a workbook is exported.
+    chunkSizeWarningLimit: 1000,
   },
   server: {
     proxy: {

@@ -8,19 +8,13 @@ Usage: bench/gantt-import-export/service-import.py [--binary build/bin/desktop-a
 """
 
 import argparse
-import importlib.util
 import os
 import statistics
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
-
-# The service harness and the working-day list of the task-list benchmark.
-_source = importlib.util.spec_from_file_location("service_tasks", os.path.join(HERE, "..", "service-tasks", "run.py"))
-service_tasks = importlib.util.module_from_spec(_source)
-_source.loader.exec_module(service_tasks)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.service import Service, add_binary_option, require_binary, working_days  # noqa: E402
 
 TASKS = 1000
 SECTIONS = [("Analyse", "initialisation"), ("Conception", "conception"), ("Réalisation", "realisation"),
@@ -28,7 +22,7 @@ SECTIONS = [("Analyse", "initialisation"), ("Conception", "conception"), ("Réal
 
 
 def planning(mode):
-    days = service_tasks.working_days(60)
+    days = working_days(60)
     tasks, dependencies, exceptions = [], [], []
     for i in range(TASKS):
         section = i * len(SECTIONS) // TASKS  # sections follow each other through the project
@@ -78,13 +72,12 @@ def timed(svc, body):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", default=os.path.join(REPO, "build", "bin", "desktop-api"))
+    add_binary_option(parser)
     parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
-    if not os.path.exists(args.binary):
-        sys.exit("no service binary at %s (build it first, or pass --binary)" % args.binary)
+    require_binary(args.binary)
 
-    svc = service_tasks.Service(args.binary)
+    svc = Service(args.binary)
     try:
         replace, merge = planning("replace"), planning("merge")
         first_ms, answer = timed(svc, replace)

@@ -11,22 +11,13 @@
 //
 // Usage: node bench/gantt-render/run.mjs [runs]   (DESKTOP_API_BIN, WEB_DIST, CHROMIUM_PATH override paths)
 
-import { createRequire } from 'node:module';
-import path from 'node:path';
-import { repoRoot, startService } from './service.mjs';
-import { seedLargePlan } from './seed.mjs';
-
-const require = createRequire(path.join(repoRoot, 'e2e', 'package.json'));
-const { chromium } = require('playwright-core');
+import { launchChromium } from '../support/browser.mjs';
+import { startService } from '../support/service.mjs';
+import { median } from '../support/stats.mjs';
+import { seedLargePlan } from '../support/seed.mjs';
 
 const RUNS = Number(process.argv[2] ?? 7);
 const PLANNING_READS = /\/api\/(tasks|sections|project-settings|task-recurrence-exceptions)$/;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -186,10 +177,7 @@ async function measureScroll(page, cdp, axis) {
 
 async function main() {
   const service = await startService();
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-  });
+  const browser = await launchChromium();
   try {
     const seeded = await seedLargePlan(service);
     console.log(`plan: ${seeded.tasks} tasks, ${seeded.workingDays} working days (${seeded.startDate} → ${seeded.endDate})`);

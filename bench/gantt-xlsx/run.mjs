@@ -12,6 +12,8 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
+import { dateKey, random, SECTIONS, taskSchedule, WORDS } from '../support/seed.mjs';
+import { median } from '../support/stats.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webRoot = path.resolve(here, '..', '..', 'web');
@@ -19,27 +21,6 @@ const require = createRequire(path.join(webRoot, 'package.json'));
 const { createServer } = require('vite');
 
 const RUNS = Number(process.argv[2] ?? 5);
-const WORDS = ['Analyse', 'Conception', 'Maquette', 'API', 'Tests', 'Revue', 'Documentation', 'Base de données',
-  'Interface', 'Déploiement', 'Sécurité', 'Rapport', 'Migration', 'Script', 'Validation', 'Présentation'];
-const SECTIONS = [
-  ['Analyse', 'initialisation'],
-  ['Conception', 'conception'],
-  ['Réalisation', 'realisation'],
-  ['Tests', 'realisation'],
-  ['Documentation', 'deploiement'],
-  ['Présentation', 'cloture'],
-];
-
-function random(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
-
-const pad = (n) => String(n).padStart(2, '0');
-const dateKey = (date) => `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
 
 function largePlanning(taskCount = 1000) {
   const next = random(7);
@@ -66,17 +47,7 @@ function largePlanning(taskCount = 1000) {
       recurrenceRule: null,
       order: i,
     };
-    if (i < 5) {
-      tasks.push({ ...base, startDate: days[0], endDate: days[59], startTime: '08:00', estimatedMinutes: 15, isRecurring: true, recurrenceRule: 'daily' });
-    } else if (i % 50 === 0) {
-      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: '16:00', estimatedMinutes: 0, isMilestone: true });
-    } else if (next() < 0.3) {
-      const last = Math.min(days.length - 1, first + 1 + Math.floor(next() * 4));
-      tasks.push({ ...base, startDate: days[first], endDate: days[last], startTime: null, estimatedMinutes: (last - first + 1) * 300 });
-    } else {
-      const minute = 420 + Math.floor(next() * 16) * 30;
-      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: `${pad(minute / 60 | 0)}:${pad(minute % 60)}`, estimatedMinutes: 30 + Math.floor(next() * 10) * 30 });
-    }
+    tasks.push({ ...base, ...taskSchedule(i, first, days, next) });
   }
   return {
     tasks,
@@ -90,12 +61,6 @@ function largePlanning(taskCount = 1000) {
     recurrenceExceptions: [],
     sickDays: [days[10], days[25], days[40]].map((date, id) => ({ id, date })),
   };
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
 const server = await createServer({ root: webRoot, configFile: false, logLevel: 'error', server: { middlewareMode: true, hmr: false }, appType: 'custom' });

@@ -13,82 +13,13 @@ Budgets: export and import under 1 s each; the wizard's calls under 500 ms in to
 """
 
 import argparse
-import datetime
-import http.client
 import json
 import os
-import secrets
-import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
-REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-START = datetime.date(2026, 3, 2)  # a Monday
-
-
-def working_days(count):
-    days, d = [], START
-    while len(days) < count:
-        if d.weekday() < 5:
-            days.append(d.isoformat())
-        d += datetime.timedelta(days=1)
-    return days
-
-
-class Service:
-    def __init__(self, binary):
-        self.tmp = tempfile.mkdtemp(prefix="orvane-bench-")
-        self.secret = secrets.token_urlsafe(32)
-        dist = os.path.join(self.tmp, "dist")
-        os.makedirs(dist)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "DATA_DIR": os.path.join(self.tmp, "data"),
-            "UPLOADS_DIR": os.path.join(self.tmp, "data", "uploads"),
-            "DIST_PATH": dist,
-            "IS_DESKTOP": "true",
-            "NODE_ENV": "production",
-            "DISABLE_ENCRYPTION": "false",
-            "ORVANE_DESKTOP_SECRET": self.secret,
-        }
-        self.log = open(os.path.join(self.tmp, "service.log"), "wb")
-        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=self.log)
-        line = self.proc.stdout.readline().decode().strip()
-        if not line.startswith("PORT="):
-            self.close()
-            sys.exit("the service did not announce its port: %r" % line)
-        self.port = int(line[5:])
-        self.cookie = "orvane_desktop=" + self.secret
-        self.conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=60)
-
-    def call(self, method, path, body=None, raw=None, allow=()):
-        """Returns (status, seconds, payload bytes); exits on an unexpected status."""
-        headers = {"Cookie": self.cookie}
-        data = raw
-        if body is not None:
-            data = json.dumps(body).encode()
-        if data is not None:
-            headers["Content-Type"] = "application/json"
-        started = time.perf_counter()
-        self.conn.request(method, path, body=data, headers=headers)
-        res = self.conn.getresponse()
-        payload = res.read()
-        seconds = time.perf_counter() - started
-        if res.status >= 300 and res.status not in allow:
-            sys.exit("%s %s answered %d: %s" % (method, path, res.status, payload[:300]))
-        return res.status, seconds, payload
-
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-        self.log.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.service import Service, add_binary_option, require_binary, working_days  # noqa: E402
 
 
 def moment(day, hour=8):
@@ -224,11 +155,10 @@ def summary(values):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", default=os.path.join(REPO, "build", "bin", "desktop-api"))
+    add_binary_option(parser)
     parser.add_argument("--runs", type=int, default=7)
     args = parser.parse_args()
-    if not os.path.exists(args.binary):
-        sys.exit("no service binary at %s (build it first, or pass --binary)" % args.binary)
+    require_binary(args.binary)
 
     svc = Service(args.binary)
     try:
@@ -237,10 +167,10 @@ def main():
         imports, exports = [], []
         size = 0
         for _ in range(args.runs):
-            _, seconds, payload = svc.call("POST", "/api/project-import", raw=body)
+            _, seconds, payload = svc.request("POST", "/api/project-import", raw=body)
             imports.append(seconds)
             counts = json.loads(payload)["imported"]
-            _, seconds, payload = svc.call("GET", "/api/project-export")
+            _, seconds, payload = svc.request("GET", "/api/project-export")
             exports.append(seconds)
             size = len(payload)
         exported = json.loads(payload)
@@ -261,14 +191,14 @@ def main():
         plan = json.dumps(gantt_plan()).encode()
         wizard_criteria = {"criteria": criteria(40)}
         for _ in range(args.runs):
-            svc.call("DELETE", "/api/account")  # a fresh local account, as on a first start
-            _, put_s, _ = svc.call("PUT", "/api/project-settings", settings)
-            _, seed_s, _ = svc.call("POST", "/api/sections/seed-defaults?methodology=iperka")
-            status, gantt_s, payload = svc.call("POST", "/api/gantt-import", raw=plan, allow=(404, 405))
+            svc.request("DELETE", "/api/account")  # a fresh local account, as on a first start
+            _, put_s, _ = svc.request("PUT", "/api/project-settings", settings)
+            _, seed_s, _ = svc.request("POST", "/api/sections/seed-defaults?methodology=iperka")
+            status, gantt_s, payload = svc.request("POST", "/api/gantt-import", raw=plan, allow=(404, 405))
             if status in (404, 405):
                 gantt_available = False
                 gantt_s = 0.0
-            _, crit_s, _ = svc.call("POST", "/api/evaluation-criteria/import", wizard_criteria)
+            _, crit_s, _ = svc.request("POST", "/api/evaluation-criteria/import", wizard_criteria)
             wizard.append(put_s + gantt_s + crit_s)
             seeds.append(seed_s)
         print("wizard: settings + %s + 40 criteria  %s" % (

@@ -9,80 +9,17 @@ an answer slower than 30 s) at any level.
 """
 
 import argparse
-import datetime
-import http.client
-import json
 import os
 import re
-import secrets
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from support.service import Service, add_binary_option, require_binary, working_days  # noqa: E402
+
 TASKS = 1000
-START = datetime.date(2026, 3, 2)  # a Monday
-
-
-def working_days(count):
-    days, d = [], START
-    while len(days) < count:
-        if d.weekday() < 5:
-            days.append(d.isoformat())
-        d += datetime.timedelta(days=1)
-    return days
-
-
-class Service:
-    def __init__(self, binary):
-        self.tmp = tempfile.mkdtemp(prefix="orvane-bench-")
-        self.secret = secrets.token_urlsafe(32)
-        dist = os.path.join(self.tmp, "dist")
-        os.makedirs(dist)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "DATA_DIR": os.path.join(self.tmp, "data"),
-            "UPLOADS_DIR": os.path.join(self.tmp, "data", "uploads"),
-            "DIST_PATH": dist,
-            "IS_DESKTOP": "true",
-            "NODE_ENV": "production",
-            "DISABLE_ENCRYPTION": "false",
-            "ORVANE_DESKTOP_SECRET": self.secret,
-        }
-        # The request log goes to standard error; a file keeps it from blocking the service.
-        self.log = open(os.path.join(self.tmp, "service.log"), "wb")
-        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=self.log)
-        line = self.proc.stdout.readline().decode().strip()
-        if not line.startswith("PORT="):
-            self.close()
-            sys.exit("the service did not announce its port: %r" % line)
-        self.port = int(line[5:])
-        self.cookie = "orvane_desktop=" + self.secret
-        self.conn = http.client.HTTPConnection("127.0.0.1", self.port)
-
-    def call(self, method, path, body=None):
-        headers = {"Cookie": self.cookie}
-        data = None
-        if body is not None:
-            data = json.dumps(body).encode()
-            headers["Content-Type"] = "application/json"
-        self.conn.request(method, path, body=data, headers=headers)
-        res = self.conn.getresponse()
-        payload = res.read()
-        if res.status >= 300:
-            sys.exit("%s %s answered %d: %s" % (method, path, res.status, payload[:200]))
-        return json.loads(payload) if payload else None
-
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-        self.log.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
 
 
 def seed(svc):
@@ -149,13 +86,12 @@ def run_wrk(svc, connections, duration):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", default=os.path.join(REPO, "build", "bin", "desktop-api"))
+    add_binary_option(parser)
     parser.add_argument("--duration", type=int, default=10, help="seconds per wrk run")
     args = parser.parse_args()
     if not shutil.which("wrk"):
         sys.exit("wrk is not installed (Debian package wrk)")
-    if not os.path.exists(args.binary):
-        sys.exit("no service binary at %s (build it first, or pass --binary)" % args.binary)
+    require_binary(args.binary)
 
     svc = Service(args.binary)
     try:

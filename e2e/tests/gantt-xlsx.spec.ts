@@ -9,39 +9,8 @@ import type { BrowserContext } from "@playwright/test";
 import { libreOfficeCsv, openpyxlDump } from "../../web/planning/testing/office-readers";
 import { createAccountWithSettings } from "../support/accounts";
 import { expect, test } from "../support/fixtures";
+import { api, type Named, taskBody } from "../support/planning";
 import type { RunningService } from "../support/service";
-
-interface Named {
-  id: number;
-  name: string;
-}
-
-async function api(service: RunningService, context: BrowserContext, method: string, route: string, data?: unknown) {
-  const response = await context.request.fetch(`${service.baseURL}${route}`, {
-    method,
-    data,
-    headers: { Origin: service.baseURL },
-  });
-  const text = await response.text();
-  expect(response.ok(), `${method} ${route}: ${text}`).toBe(true);
-  return text === "" ? null : JSON.parse(text);
-}
-
-function task(sectionId: number, fields: Record<string, unknown>) {
-  return {
-    sectionId,
-    status: "todo",
-    priority: "medium",
-    startTime: null,
-    estimatedMinutes: 60,
-    progress: 0,
-    assignee: null,
-    isMilestone: false,
-    isRecurring: false,
-    recurrenceRule: null,
-    ...fields,
-  };
-}
 
 /** Monday 16 to Wednesday 18 March 2026; 20 cells a day: C–V, W–AP, AQ–BJ. */
 async function seedPlan(service: RunningService, context: BrowserContext): Promise<void> {
@@ -49,10 +18,10 @@ async function seedPlan(service: RunningService, context: BrowserContext): Promi
   const sections: Named[] = await api(service, context, "GET", "/api/sections");
   const id = (name: string) => sections.find((s) => s.name === name)!.id;
   const plan = [
-    task(id("Analyse"), { title: "Analyse du besoin", startDate: "2026-03-16", endDate: "2026-03-16", startTime: "07:45", estimatedMinutes: 75 }),
-    task(id("Réalisation"), { title: "Développement", startDate: "2026-03-16", endDate: "2026-03-17", startTime: "16:00", estimatedMinutes: 600 }),
-    task(id("Réalisation"), { title: "Point quotidien", startDate: "2026-03-16", endDate: "2026-03-18", startTime: "16:30", estimatedMinutes: 30, isRecurring: true, recurrenceRule: "daily" }),
-    task(id("Documentation"), { title: "Remise", startDate: "2026-03-18", endDate: "2026-03-18", startTime: "09:00", estimatedMinutes: 0, isMilestone: true }),
+    taskBody(id("Analyse"), { title: "Analyse du besoin", startDate: "2026-03-16", endDate: "2026-03-16", startTime: "07:45", estimatedMinutes: 75 }),
+    taskBody(id("Réalisation"), { title: "Développement", startDate: "2026-03-16", endDate: "2026-03-17", startTime: "16:00", estimatedMinutes: 600 }),
+    taskBody(id("Réalisation"), { title: "Point quotidien", startDate: "2026-03-16", endDate: "2026-03-18", startTime: "16:30", estimatedMinutes: 30, isRecurring: true, recurrenceRule: "daily" }),
+    taskBody(id("Documentation"), { title: "Remise", startDate: "2026-03-18", endDate: "2026-03-18", startTime: "09:00", estimatedMinutes: 0, isMilestone: true }),
   ];
   for (const body of plan) await api(service, context, "POST", "/api/tasks", body);
 }

@@ -5,39 +5,8 @@
 import type { BrowserContext, Locator, Page } from "@playwright/test";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
+import { api, type Named, taskBody } from "../support/planning";
 import type { RunningService } from "../support/service";
-
-interface Named {
-  id: number;
-  name: string;
-}
-
-async function api(service: RunningService, context: BrowserContext, method: string, path: string, data?: unknown) {
-  const response = await context.request.fetch(`${service.baseURL}${path}`, {
-    method,
-    data,
-    headers: { Origin: service.baseURL },
-  });
-  expect(response.ok(), `${method} ${path}: ${await response.text()}`).toBe(true);
-  const text = await response.text();
-  return text === "" ? null : JSON.parse(text);
-}
-
-function task(sectionId: number, fields: Record<string, unknown>) {
-  return {
-    sectionId,
-    status: "todo",
-    priority: "medium",
-    startTime: null,
-    estimatedMinutes: 60,
-    progress: 0,
-    assignee: null,
-    isMilestone: false,
-    isRecurring: false,
-    recurrenceRule: null,
-    ...fields,
-  };
-}
 
 /** Sections seeded by the service, then the plan of this journey (project window 2 to 27 March 2026). */
 async function seedPlan(service: RunningService, context: BrowserContext) {
@@ -47,12 +16,12 @@ async function seedPlan(service: RunningService, context: BrowserContext) {
   const [milestone]: Named[] = await api(service, context, "GET", "/api/milestones");
   const created: Record<string, number> = {};
   const plan: [string, Record<string, unknown>][] = [
-    ["analysis", task(id("Analyse"), { title: "Analyse du besoin", startDate: "2026-03-03", endDate: "2026-03-03", startTime: "08:00", estimatedMinutes: 120, status: "in_progress", progress: 50, assignee: "Léa Apprentie" })],
-    ["module", task(id("Réalisation"), { title: "Développement du module", startDate: "2026-03-04", endDate: "2026-03-06", estimatedMinutes: 1200, status: "blocked", assignee: "Marc Dev" })],
-    ["daily", task(id("Réalisation"), { title: "Point quotidien", startDate: "2026-03-09", endDate: "2026-03-13", startTime: "08:00", estimatedMinutes: 15, isRecurring: true, recurrenceRule: "daily" })],
-    ["saturday", task(id("Tests"), { title: "Travail du samedi", startDate: "2026-03-07", endDate: "2026-03-07", assignee: "Zoé Samedi" })],
-    ["long", task(id("Tests"), { title: "Longue journée", startDate: "2026-03-10", endDate: "2026-03-10", startTime: "08:00", estimatedMinutes: 600 })],
-    ["milestone", task(id("Documentation"), { title: "Remise du rapport", startDate: "2026-03-20", endDate: "2026-03-20", startTime: "14:00", estimatedMinutes: 0, isMilestone: true, milestoneId: String(milestone!.id) })],
+    ["analysis", taskBody(id("Analyse"), { title: "Analyse du besoin", startDate: "2026-03-03", endDate: "2026-03-03", startTime: "08:00", estimatedMinutes: 120, status: "in_progress", progress: 50, assignee: "Léa Apprentie" })],
+    ["module", taskBody(id("Réalisation"), { title: "Développement du module", startDate: "2026-03-04", endDate: "2026-03-06", estimatedMinutes: 1200, status: "blocked", assignee: "Marc Dev" })],
+    ["daily", taskBody(id("Réalisation"), { title: "Point quotidien", startDate: "2026-03-09", endDate: "2026-03-13", startTime: "08:00", estimatedMinutes: 15, isRecurring: true, recurrenceRule: "daily" })],
+    ["saturday", taskBody(id("Tests"), { title: "Travail du samedi", startDate: "2026-03-07", endDate: "2026-03-07", assignee: "Zoé Samedi" })],
+    ["long", taskBody(id("Tests"), { title: "Longue journée", startDate: "2026-03-10", endDate: "2026-03-10", startTime: "08:00", estimatedMinutes: 600 })],
+    ["milestone", taskBody(id("Documentation"), { title: "Remise du rapport", startDate: "2026-03-20", endDate: "2026-03-20", startTime: "14:00", estimatedMinutes: 0, isMilestone: true, milestoneId: String(milestone!.id) })],
   ];
   for (const [key, body] of plan) created[key] = (await api(service, context, "POST", "/api/tasks", body)).id;
   return created;
@@ -207,7 +176,7 @@ test.describe("Gantt chart", () => {
     await dialog.getByRole("button", { name: "Annuler" }).click();
     await expect(dialog).toBeHidden();
 
-    // The options menu: import and exports wait for their features, the critical path for dependencies.
+    // The options menu: import and the six exports are open; the critical path waits for dependencies.
     await page.getByRole("button", { name: "Jour", exact: true }).click();
     await page.locator("#gantt-more-options").click();
     const items = page.getByRole("menuitem");
@@ -227,6 +196,8 @@ test.describe("Gantt chart", () => {
       "Snap : 60 minactif",
     ]);
     await expect(page.getByRole("menuitem", { name: "Chemin critique" })).toBeDisabled();
+    await expect(page.getByRole("menuitem", { name: "Importer CSV / JSON" })).toBeEnabled();
+    await expect(page.getByRole("menuitem", { name: "Exporter XLSX" })).toBeEnabled();
     // Non-working hours: the whole day, midnight to midnight.
     await page.getByRole("menuitem", { name: "Afficher heures non ouvrées" }).click();
     await expect(chart(page).locator("[data-day]").first()).toContainText("00:00");

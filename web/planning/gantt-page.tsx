@@ -16,6 +16,8 @@ import {
 } from '../api';
 import { cn, Spinner, toast } from '../components';
 import type { Baseline, Id, Milestone, RecurrenceException, SickDay, Task, TaskDependency } from '../records';
+import type { PlanningExportData } from './export/export-data';
+import { usePlanningExport } from './export/use-planning-export';
 import { BaselineButton } from './gantt/gantt-baseline-button';
 import { GanttChart, todayScrollLeft } from './gantt/gantt-chart';
 import { NoSectionsState, NoTasksState } from './gantt/gantt-empty-states';
@@ -37,6 +39,8 @@ const OPEN_TASK_DIALOG_EVENT = 'tpi:open-task-dialog';
 
 // Loaded on first use: most visits never open the section manager.
 const SectionManager = lazy(() => import('./section-manager').then((module) => ({ default: module.SectionManager })));
+// The import dialog brings the CSV reader: loaded on first use only.
+const GanttImportDialog = lazy(() => import('./import/gantt-import-dialog').then((module) => ({ default: module.GanttImportDialog })));
 
 const NO_EXCEPTIONS: RecurrenceException[] = [];
 const NO_SICK_DAYS: SickDay[] = [];
@@ -68,9 +72,10 @@ export default function GanttPage() {
   const [selectedTaskId, setSelectedTaskId] = useState<Id | null>(null);
   const [dialogTask, setDialogTask] = useState<Task | null>(null);
   const [sectionManagerOpen, setSectionManagerOpen] = useState(false);
+  const [importOpen, setImportOpen] = useState(false);
   const [fullscreen, setFullscreen] = useState(false);
   const [frame, setFrame] = useState<HTMLDivElement | null>(null);
-  const viewport = useElementSize(frame);
+  const liveViewport = useElementSize(frame);
 
   const tasks = manager.tasks;
   const sections = manager.sections;
@@ -88,9 +93,28 @@ export default function GanttPage() {
     // The settings view is rebuilt on every render; its record is what changes.
     [tasks, sections, exceptionsQuery.data, sickDaysQuery.data, milestonesQuery.data, dependencies, settings.settings],
   );
+  const exportData = useMemo<PlanningExportData>(
+    () => ({
+      tasks: data.tasks,
+      sections: data.sections,
+      dependencies: data.dependencies,
+      milestones: data.milestones,
+      settings: data.settings.settings ?? null,
+      recurrenceExceptions: data.exceptions,
+      sickDays: data.sickDays,
+    }),
+    [data],
+  );
+  const exporter = usePlanningExport(exportData, frame);
+  // While the chart is captured whole: sidebar expanded, and the size of the view
+  // held, so the frame laid out at full size does not change the scale.
+  const heldViewport = useRef(liveViewport);
+  if (!exporter.fullRender) heldViewport.current = liveViewport;
+  const viewport = heldViewport.current;
+  const shownSidebarCollapsed = sidebarCollapsed && !exporter.fullRender;
   const options = useMemo(
-    () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed }),
-    [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed],
+    () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed: shownSidebarCollapsed }),
+    [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, shownSidebarCollapsed],
   );
   const model = useGanttModel(data, options, viewport);
   const assignees = useMemo(() => assigneeOptions(tasks), [tasks]);
@@ -176,6 +200,7 @@ export default function GanttPage() {
             <FilterPopover filters={filters} onChange={setFilters} methodology={methodology} assignees={assignees} sections={sections} />
             <MoreMenu
               zoom={zoom}
+              onImport={() => setImportOpen(true)}
               hasDependencies={dependencies.length > 0}
               criticalPathShown={criticalPathShown}
               onToggleCriticalPath={() => setCriticalPathShown((on) => !on)}
@@ -183,6 +208,7 @@ export default function GanttPage() {
               onToggleNonWorkingHours={() => setShowNonWorkingHours((on) => !on)}
               snapStep={snapStep}
               onSnapStep={setSnapStep}
+              onExport={exporter.onExport}
             />
             <BaselineButton baselines={baselinesQuery.data ?? NO_BASELINES} />
           </>
@@ -225,7 +251,8 @@ export default function GanttPage() {
             colorMode={colorMode}
             showNonWorkingHours={showNonWorkingHours}
             collapsedSections={collapsedSections}
-            sidebarCollapsed={sidebarCollapsed}
+            sidebarCollapsed={shownSidebarCollapsed}
+            renderAll={exporter.fullRender}
             selectedTaskId={selectedTaskId}
             dependencies={dependencies}
             onToggleSection={onToggleSection}
@@ -236,7 +263,13 @@ export default function GanttPage() {
         )}
       </div>
 
+      {exporter.dialogs}
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
+      {importOpen && (
+        <Suspense fallback={null}>
+          <GanttImportDialog isOpen onClose={() => setImportOpen(false)} />
+        </Suspense>
+      )}
       {sectionManagerOpen && (
         <Suspense fallback={null}>
           <SectionManager isOpen onClose={() => setSectionManagerOpen(false)} />

@@ -1,7 +1,7 @@
 import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createQueryClient } from '../api';
 import { currentToast, dismissToast } from '../components';
 import type { Section, Task } from '../records';
@@ -11,13 +11,6 @@ import { FakeService, makeTask } from './testing/fake-service';
 // Component journeys type and click a lot; a loaded machine needs more than the default 5 s.
 vi.setConfig({ testTimeout: 30_000 });
 configure({ asyncUtilTimeout: 5_000 });
-
-beforeAll(() => {
-  // jsdom lacks what the select primitive calls on pointer and scroll.
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });

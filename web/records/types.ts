@@ -274,19 +274,76 @@ export interface Session {
   user: SessionUser;
 }
 
+export type GanttImportMode = "replace" | "merge";
+
+export interface GanttImportSection {
+  name: string;
+  phase: string | null;
+  order: number;
+}
+
+export interface GanttImportTask {
+  /** Position of its section in `sections`; null for a task without section. */
+  sectionIndex: number | null;
+  title: string;
+  startDate: DateKey;
+  endDate: DateKey;
+  isMilestone: boolean;
+  progress: number;
+  assignee: string | null;
+  status: TaskStatus;
+  estimatedMinutes: number;
+  order: number;
+  // Only a JSON planning file brings these; a CSV import leaves them out.
+  startTime?: ClockTime | null;
+  priority?: TaskPriority;
+  isRecurring?: boolean;
+  recurrenceRule?: string | null;
+  description?: string | null;
+  /** Position of its milestone in `milestones`, or null. */
+  milestoneIndex?: number | null;
+}
+
+export interface GanttImportMilestone {
+  name: string;
+  date: DateKey;
+  description: string | null;
+  color: string;
+}
+
+/** Tasks are named by their position in `tasks`. */
+export interface GanttImportDependency {
+  taskIndex: number;
+  dependsOnTaskIndex: number;
+}
+
+export interface GanttImportRecurrenceException {
+  taskIndex: number;
+  date: DateKey;
+  type: "skip" | "override";
+  title: string | null;
+  startTime: ClockTime | null;
+  estimatedMinutes: number | null;
+  status: TaskStatus | null;
+  progress: number | null;
+}
+
+/** Body of `POST /api/gantt-import`; the three last lists come from a JSON planning file only. */
 export interface GanttImportBody {
-  mode: string;
-  sections: unknown[];
-  tasks: unknown[];
-  milestones: unknown[];
-  dependencies: unknown[];
-  recurrenceExceptions: unknown[];
+  mode: GanttImportMode;
+  sections: GanttImportSection[];
+  tasks: GanttImportTask[];
+  milestones?: GanttImportMilestone[];
+  dependencies?: GanttImportDependency[];
+  recurrenceExceptions?: GanttImportRecurrenceException[];
 }
 export interface GanttImportResult {
   sectionsCreated: number;
   tasksCreated: number;
-  milestonesCreated: number;
-  dependenciesCreated: number;
+  milestonesCreated?: number;
+  dependenciesCreated?: number;
+  sectionsReused?: number;
+  recurrenceExceptionsCreated?: number;
 }
 
 export interface ChangelogItem {

@@ -1,6 +1,7 @@
 // Evaluation criteria: the grid's list, and the import of the official criteria.
 
 #include "api/json_input.hpp"
+#include "api/json_output.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
 #include "store/criteria_repo.hpp"
@@ -14,11 +15,6 @@ namespace orvane::api {
 namespace json = boost::json;
 
 namespace {
-
-template <class T>
-json::value orNull(const std::optional<T>& v) {
-  return v ? json::value(*v) : json::value(nullptr);
-}
 
 json::object criterionJson(const domain::EvaluationCriterion& c) {
   // The record carries its links as the text of a JSON array.

@@ -1,5 +1,6 @@
 #include "api/planning_json.hpp"
 
+#include "api/json_output.hpp"
 #include "app/context.hpp"
 
 #include <algorithm>
@@ -10,15 +11,6 @@
 namespace orvane::api {
 
 namespace json = boost::json;
-
-namespace {
-
-template <class T>
-json::value orNull(const std::optional<T>& v) {
-  return v ? json::value(*v) : json::value(nullptr);
-}
-
-}  // namespace
 
 int64_t pathId(const Context& ctx) { return std::stoll(ctx.req.param("id")); }
 

@@ -1,6 +1,7 @@
 #include "api/project_file_json.hpp"
 
 #include "api/json_input.hpp"
+#include "api/json_output.hpp"
 #include "api/recurrence_exception_input.hpp"
 #include "api/section_input.hpp"
 #include "domain/dates.hpp"
@@ -23,11 +24,6 @@ namespace {
 // The settings keys the file names in French.
 const std::pair<const char*, const char*> kRenamedSettings[] = {
     {"projectName", "nom"}, {"candidateName", "candidat"}, {"startDate", "dateDebut"}, {"endDate", "dateFin"}};
-
-template <class T>
-json::value orNull(const std::optional<T>& v) {
-  return v ? json::value(*v) : json::value(nullptr);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Export

@@ -111,7 +111,8 @@ const MORNING_BREAK = /(\d+)\s*min\w*\s*pause\s*matin/i;
 const AFTERNOON_BREAK = /(\d+)\s*min\w*\s*pause\s*apr[eè]s[\s-]*midi/i;
 const TOTAL_HOURS = /[Nn]ombre d'heures *:? *(\d+)/;
 
-function emptyData(): SpecificationData {
+/** A reading that found nothing: every field null. */
+export function emptySpecificationData(): SpecificationData {
   return {
     projectName: null,
     candidateName: null,
@@ -139,7 +140,7 @@ function emptyData(): SpecificationData {
 
 /** Every field the specification document's text gives, with the labels of those found. */
 export function readSpecificationText(text: string): SpecificationReadResult {
-  const data = emptyData();
+  const data = emptySpecificationData();
   const filledFields: string[] = [];
   const found = (label: string) => filledFields.push(label);
 

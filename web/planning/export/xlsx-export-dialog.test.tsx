@@ -1,10 +1,10 @@
 import { act, configure, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import ExcelJS from 'exceljs';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { currentToast, dismissToast, subscribeToasts } from '../../components';
 import type { Section } from '../../records';
-import { makeSettings, makeTask } from '../testing/fake-service';
+import { makePlanningData, makeSettings, makeTask } from '../testing/fake-service';
 import { exportFileName, type PlanningExportData } from './export-data';
 import { groupSectionsByPhase, XlsxExportDialog } from './xlsx-export-dialog';
 
@@ -24,12 +24,6 @@ vi.mock('../../api', async (importOriginal) => {
 // Building a real workbook under jsdom on a loaded machine takes a while.
 vi.setConfig({ testTimeout: 60_000 });
 configure({ asyncUtilTimeout: 20_000 });
-
-beforeAll(() => {
-  Element.prototype.hasPointerCapture ??= () => false;
-  Element.prototype.releasePointerCapture ??= () => {};
-  Element.prototype.scrollIntoView ??= () => {};
-});
 
 let shownToasts: string[] = [];
 let unsubscribe = () => {};
@@ -59,18 +53,14 @@ const sections: Section[] = [
 ];
 
 function planning(overrides: Partial<PlanningExportData> = {}): PlanningExportData {
-  return {
+  return makePlanningData({
     tasks: [
       makeTask({ id: 1, title: 'Coder', sectionId: 4, startDate: '2026-03-16', endDate: '2026-03-16', estimatedMinutes: 60 }),
     ],
     sections,
-    dependencies: [],
-    milestones: [],
     settings: makeSettings({ projectName: 'Orvane' }),
-    recurrenceExceptions: [],
-    sickDays: [],
     ...overrides,
-  };
+  });
 }
 
 function renderDialog(data = planning()) {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { RecurrenceException, Section, SickDay, Task, WorkingHours } from '../../records';
-import { makeSettings, makeTask } from '../testing/fake-service';
+import { makePlanningData, makeSettings, makeTask } from '../testing/fake-service';
 import type { PlanningExportData } from './export-data';
 import {
   buildXlsxLayout,
@@ -25,16 +25,7 @@ const sections: Section[] = [
 ];
 
 function planning(overrides: Partial<PlanningExportData> = {}): PlanningExportData {
-  return {
-    tasks: [],
-    sections,
-    dependencies: [],
-    milestones: [],
-    settings: makeSettings(),
-    recurrenceExceptions: [],
-    sickDays: [],
-    ...overrides,
-  };
+  return makePlanningData({ sections, ...overrides });
 }
 
 const plain: XlsxExportOptions = { colours: {}, daySeparators: false };

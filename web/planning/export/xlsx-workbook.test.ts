@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import ExcelJS from 'exceljs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Section } from '../../records';
-import { makeSettings, makeTask } from '../testing/fake-service';
+import { makePlanningData, makeSettings, makeTask } from '../testing/fake-service';
 import { libreOfficeCsv, openpyxlDump, type CellDump, type WorkbookDump } from '../testing/office-readers';
 import type { PlanningExportData } from './export-data';
 import type { XlsxExportOptions } from './xlsx-layout';
@@ -23,16 +23,7 @@ const sections: Section[] = [
 ];
 
 function planning(overrides: Partial<PlanningExportData>): PlanningExportData {
-  return {
-    tasks: [],
-    sections,
-    dependencies: [],
-    milestones: [],
-    settings: makeSettings(),
-    recurrenceExceptions: [],
-    sickDays: [],
-    ...overrides,
-  };
+  return makePlanningData({ sections, ...overrides });
 }
 
 // Monday 16 to Wednesday 18 March 2026, the Tuesday a sick day; 20 cells a day:

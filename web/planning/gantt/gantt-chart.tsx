@@ -2,7 +2,8 @@
  * The chart's scroll frame: sticky header on top, sticky sidebar on the left,
  * and the body's layers (grid, arrows, bars, editing overlays). Only the rows
  * and days inside the viewport plus a margin are rendered; the window moves
- * in steps so scrolling re-renders rarely.
+ * in steps so scrolling re-renders rarely. Prints and pictures need every
+ * row and day: `renderAll` draws them all.
  */
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import type { Id, TaskDependency } from '../../records';
@@ -41,6 +42,8 @@ export interface GanttChartProps {
   overlayLayer?: ReactNode;
   onDayMenu?: (dayIndex: number, anchor: { x: number; y: number }) => void;
   onTaskRowMenu?: (task: GanttTask, event: MouseEvent) => void;
+  /** Draws every row and day, not only those in view (prints and pictures). */
+  renderAll?: boolean;
 }
 
 /** Scroll offset that brings today a third of the way into the view, or null when today is not a working day. */
@@ -61,8 +64,14 @@ export function GanttChart(props: GanttChartProps) {
   const marginX = Math.max(300, Math.round(gridViewWidth / 2));
   const marginY = Math.max(200, Math.round(bodyViewHeight / 2));
 
-  const [spanX, setSpanX] = useState<Span>({ from: 0, to: 0 });
-  const [spanY, setSpanY] = useState<Span>({ from: 0, to: 0 });
+  const [viewSpanX, setSpanX] = useState<Span>({ from: 0, to: 0 });
+  const [viewSpanY, setSpanY] = useState<Span>({ from: 0, to: 0 });
+  const renderAll = props.renderAll ?? false;
+  const spanX = useMemo(() => (renderAll ? { from: 0, to: model.gridWidth + 1 } : viewSpanX), [renderAll, model.gridWidth, viewSpanX]);
+  const spanY = useMemo(
+    () => (renderAll ? { from: 0, to: model.vertical.bodyHeight + 1 } : viewSpanY),
+    [renderAll, model.vertical.bodyHeight, viewSpanY],
+  );
   const [hovered, setHovered] = useState<HoveredBar | null>(null);
   const hoverTimer = useRef<number | undefined>(undefined);
 
@@ -212,7 +221,7 @@ export function GanttChart(props: GanttChartProps) {
           </div>
         </div>
       </div>
-      {hovered && (
+      {hovered && !renderAll && (
         <BarTooltip hovered={hovered} workday={model.workday} dependencies={props.dependencies} titlesById={model.titlesById} />
       )}
     </div>

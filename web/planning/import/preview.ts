@@ -3,7 +3,13 @@
  * and turns into one import request. Sections are keyed by the file's own ids (`csvId`);
  * dependencies and exceptions point at tasks by their position in `tasks`.
  */
-import type { TaskPriority, TaskStatus } from '../../records';
+import type {
+  GanttImportDependency,
+  GanttImportMilestone,
+  GanttImportRecurrenceException,
+  TaskPriority,
+  TaskStatus,
+} from '../../records';
 
 export interface PreviewSection {
   /** Key of the section within the file: its outline number or its id, as text. */
@@ -37,28 +43,10 @@ export interface PreviewTask {
   milestoneIndex?: number | null;
 }
 
-export interface PreviewMilestone {
-  name: string;
-  date: string;
-  description: string | null;
-  color: string;
-}
-
-export interface PreviewDependency {
-  taskIndex: number;
-  dependsOnTaskIndex: number;
-}
-
-export interface PreviewRecurrenceException {
-  taskIndex: number;
-  date: string;
-  type: 'skip' | 'override';
-  title: string | null;
-  startTime: string | null;
-  estimatedMinutes: number | null;
-  status: TaskStatus | null;
-  progress: number | null;
-}
+// The JSON-only lists travel to the service as they are read.
+export type PreviewMilestone = GanttImportMilestone;
+export type PreviewDependency = GanttImportDependency;
+export type PreviewRecurrenceException = GanttImportRecurrenceException;
 
 export interface ImportPreview {
   sections: PreviewSection[];

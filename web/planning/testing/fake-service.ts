@@ -1,6 +1,7 @@
 // An in-memory stand-in for the planning endpoints, for component tests:
 // it answers through a stubbed `fetch` and records every request it receives.
 import type { ProjectSettings, Section, Task, TaskDependency } from '../../records';
+import type { PlanningExportData } from '../export/export-data';
 
 export interface RecordedRequest {
   method: string;
@@ -68,6 +69,20 @@ export function makeSettings(overrides: Partial<ProjectSettings> = {}): ProjectS
     methodology: 'hermes',
     journalStartTimePrefill: 'auto',
     sendWeeklyDigest: true,
+    ...overrides,
+  };
+}
+
+/** What an export receives: every list empty and `makeSettings()`, unless given. */
+export function makePlanningData(overrides: Partial<PlanningExportData> = {}): PlanningExportData {
+  return {
+    tasks: [],
+    sections: [],
+    dependencies: [],
+    milestones: [],
+    settings: makeSettings(),
+    recurrenceExceptions: [],
+    sickDays: [],
     ...overrides,
   };
 }

@@ -3,10 +3,10 @@
 // daily tasks), six sections and a few milestones, generated from a fixed seed.
 
 const NAMES = ['Léa Apprentie', 'Marc Formateur', 'Nina Experte', 'Paul Dupont'];
-const WORDS = ['Analyse', 'Conception', 'Maquette', 'API', 'Tests', 'Revue', 'Documentation', 'Base de données',
+export const WORDS = ['Analyse', 'Conception', 'Maquette', 'API', 'Tests', 'Revue', 'Documentation', 'Base de données',
   'Interface', 'Déploiement', 'Sécurité', 'Rapport', 'Migration', 'Script', 'Validation', 'Présentation'];
 const STATUSES = ['todo', 'in_progress', 'blocked', 'done'];
-const SECTIONS = [
+export const SECTIONS = [
   ['Analyse', 'initialisation'],
   ['Conception', 'conception'],
   ['Réalisation', 'realisation'],
@@ -15,7 +15,8 @@ const SECTIONS = [
   ['Présentation', 'cloture'],
 ];
 
-function random(seed) {
+/** A small linear congruential generator: the same numbers for the same seed, run after run. */
+export function random(seed) {
   let state = seed >>> 0;
   return () => {
     state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
@@ -23,7 +24,7 @@ function random(seed) {
   };
 }
 
-function pad(n) {
+export function pad(n) {
   return String(n).padStart(2, '0');
 }
 
@@ -41,6 +42,25 @@ export function projectWindow(today = new Date()) {
     if (day.getDay() !== 0 && day.getDay() !== 6) days.push(dateKey(day));
   }
   return { startDate: days[0], endDate: days[days.length - 1], days };
+}
+
+/**
+ * Dates, start time and effort of task `i` of a large plan starting on `days[first]`: five daily
+ * tasks (one occurrence per working day), a milestone every fiftieth task, about a third over
+ * several days, the others within one day.
+ */
+export function taskSchedule(i, first, days, next) {
+  if (i < 5) {
+    return { startDate: days[0], endDate: days[days.length - 1], startTime: '08:00', estimatedMinutes: 15, isRecurring: true, recurrenceRule: 'daily' };
+  }
+  if (i % 50 === 0) return { startDate: days[first], endDate: days[first], startTime: '16:00', estimatedMinutes: 0, isMilestone: true };
+  if (next() < 0.3) {
+    const last = Math.min(days.length - 1, first + 1 + Math.floor(next() * 4));
+    return { startDate: days[first], endDate: days[last], startTime: null, estimatedMinutes: (last - first + 1) * 300 };
+  }
+  const startMinute = 420 + Math.floor(next() * 16) * 30;
+  const time = `${pad(Math.floor(startMinute / 60))}:${pad(startMinute % 60)}`;
+  return { startDate: days[first], endDate: days[first], startTime: time, estimatedMinutes: 30 + Math.floor(next() * 10) * 30 };
 }
 
 async function inBatches(items, size, send) {
@@ -88,19 +108,9 @@ export async function seedLargePlan(service, { taskCount = 1000, seed = 7 } = {}
       isRecurring: false,
       recurrenceRule: null,
     };
-    if (i < 5) {
-      // A handful of daily tasks: each expands to one occurrence per working day.
-      tasks.push({ ...base, title: `Point quotidien ${i + 1}`, startDate: days[0], endDate: days[days.length - 1], startTime: '08:00', estimatedMinutes: 15, isRecurring: true, recurrenceRule: 'daily' });
-    } else if (i % 50 === 0) {
-      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: '16:00', estimatedMinutes: 0, isMilestone: true });
-    } else if (next() < 0.3) {
-      const last = Math.min(days.length - 1, first + 1 + Math.floor(next() * 4));
-      tasks.push({ ...base, startDate: days[first], endDate: days[last], startTime: null, estimatedMinutes: (last - first + 1) * 300 });
-    } else {
-      const startMinute = 420 + Math.floor(next() * 16) * 30;
-      const time = `${pad(Math.floor(startMinute / 60))}:${pad(startMinute % 60)}`;
-      tasks.push({ ...base, startDate: days[first], endDate: days[first], startTime: time, estimatedMinutes: 30 + Math.floor(next() * 10) * 30 });
-    }
+    const task = { ...base, ...taskSchedule(i, first, days, next) };
+    if (i < 5) task.title = `Point quotidien ${i + 1}`;
+    tasks.push(task);
   }
   await inBatches(tasks, 16, (task) => service.call('POST', '/api/tasks', task));
   return { startDate, endDate, workingDays: days.length, tasks: tasks.length };
