@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 
@@ -83,7 +84,11 @@ class OutboxMailer : public Mailer {
   void send(const MailMessage& message) override {
     prepareFolder();
     std::string text = renderMessage(message, from_, mailDateNow(), newMessageId(from_));
-    std::string name = fileStamp() + "-" + randomToken().substr(0, 10) + ".eml";
+    // Two messages written in the same millisecond still sort in sending order: the stamp is
+    // followed by this process's running number.
+    char sequence[16];
+    std::snprintf(sequence, sizeof sequence, "%08llu", static_cast<unsigned long long>(++sent_));
+    std::string name = fileStamp() + "-" + sequence + "-" + randomToken().substr(0, 10) + ".eml";
     // Written under a hidden name, then renamed: a reader never sees half a message.
     fs::path partial = folder_ / ("." + name + ".part");
     fs::path final = folder_ / name;
@@ -117,6 +122,7 @@ class OutboxMailer : public Mailer {
 
   fs::path folder_;
   std::string from_;
+  std::atomic<unsigned long long> sent_{0};
 };
 
 }  // namespace
