@@ -2,6 +2,7 @@
 
 #include "store/criteria_repo.hpp"
 #include "store/project_settings_repo.hpp"
+#include "store/tasks_repo.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -30,34 +31,9 @@ void readPlanning(Database& db, int64_t account, ProjectData& p) {
     }
   }
   {
-    auto c = db.query(
-        "SELECT id, section_id, title, description, status, priority, start_date, end_date, start_time, "
-        "estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, \"order\", "
-        "milestone_id, created_at, updated_at FROM tasks WHERE account_id = ? ORDER BY id",
-        account);
-    while (c.step()) {
-      domain::Task t;
-      t.id = c.getInt(0);
-      t.sectionId = c.getOptInt(1);
-      t.title = c.getText(2);
-      t.description = c.getOptText(3);
-      t.status = c.getText(4);
-      t.priority = c.getText(5);
-      t.startDate = c.getText(6);
-      t.endDate = c.getText(7);
-      t.startTime = c.getOptText(8);
-      t.estimatedMinutes = c.getInt(9);
-      t.progress = c.getInt(10);
-      t.assignee = c.getOptText(11);
-      t.isMilestone = c.getInt(12) != 0;
-      t.isRecurring = c.getInt(13) != 0;
-      t.recurrenceRule = c.getOptText(14);
-      t.order = c.getInt(15);
-      t.milestoneId = c.getOptInt(16);
-      t.createdAt = c.getText(17);
-      t.updatedAt = c.getText(18);
-      p.tasks.push_back(std::move(t));
-    }
+    auto c = db.query(std::string("SELECT ") + kStoredTaskColumns + " FROM tasks WHERE account_id = ? ORDER BY id",
+                      account);
+    while (c.step()) p.tasks.push_back(storedTaskFrom(c));
   }
   {
     auto c = db.query(

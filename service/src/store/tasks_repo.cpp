@@ -5,15 +5,12 @@
 
 namespace orvane::store {
 
-namespace {
+const char* const kStoredTaskColumns =
+    "id, section_id, title, description, status, priority, start_date, end_date, start_time, "
+    "estimated_minutes, progress, assignee, is_milestone, is_recurring, recurrence_rule, \"order\", "
+    "milestone_id, created_at, updated_at";
 
-const char* kSelect =
-    "SELECT t.id, t.section_id, t.title, t.description, t.status, t.priority, t.start_date, t.end_date, "
-    "t.start_time, t.estimated_minutes, t.progress, t.assignee, t.is_milestone, t.is_recurring, "
-    "t.recurrence_rule, t.\"order\", t.milestone_id, t.created_at, t.updated_at, s.name, s.phase "
-    "FROM tasks t LEFT JOIN sections s ON s.id = t.section_id ";
-
-domain::Task taskFrom(const Cursor& c) {
+domain::Task storedTaskFrom(const Cursor& c) {
   domain::Task t;
   t.id = c.getInt(0);
   t.sectionId = c.getOptInt(1);
@@ -34,6 +31,19 @@ domain::Task taskFrom(const Cursor& c) {
   t.milestoneId = c.getOptInt(16);
   t.createdAt = c.getText(17);
   t.updatedAt = c.getText(18);
+  return t;
+}
+
+namespace {
+
+const char* kSelect =
+    "SELECT t.id, t.section_id, t.title, t.description, t.status, t.priority, t.start_date, t.end_date, "
+    "t.start_time, t.estimated_minutes, t.progress, t.assignee, t.is_milestone, t.is_recurring, "
+    "t.recurrence_rule, t.\"order\", t.milestone_id, t.created_at, t.updated_at, s.name, s.phase "
+    "FROM tasks t LEFT JOIN sections s ON s.id = t.section_id ";
+
+domain::Task taskFrom(const Cursor& c) {
+  domain::Task t = storedTaskFrom(c);
   t.sectionName = c.getOptText(19);
   t.phase = c.getOptText(20);
   // A section without a phase stores the empty text.

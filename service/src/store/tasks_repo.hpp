@@ -11,6 +11,11 @@
 
 namespace orvane::store {
 
+// The stored columns of a task, in the order storedTaskFrom reads them from a row (a query may
+// select more columns after these).
+extern const char* const kStoredTaskColumns;
+domain::Task storedTaskFrom(const Cursor& c);
+
 // Every task of the account, in no particular order, with the section's name, phase and order
 // joined in: one query, and the texts are handed over without copies (valid only during the
 // call). The listing sorts by domain::planningOrderKey.
