@@ -20,7 +20,7 @@ struct RecurrenceException {
   std::optional<int64_t> estimatedMinutes;
   std::optional<std::string> status;
   std::optional<int64_t> progress;
-  std::string createdAt;  // filled by the project file's reads only
+  std::string createdAt;  // stored moment; the planning answers leave it out
 };
 
 // Checks an exception's values: a real date, the type, and the override fields of an override

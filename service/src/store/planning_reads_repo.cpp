@@ -11,25 +11,30 @@ std::vector<SickDay> listSickDays(Database& db, int64_t accountId) {
   return out;
 }
 
+const char* const kStoredExceptionColumns =
+    "id, task_id, date, type, title, start_time, estimated_minutes, status, progress, created_at";
+
+RecurrenceException storedExceptionFrom(const Cursor& c) {
+  RecurrenceException e;
+  e.id = c.getInt(0);
+  e.taskId = c.getInt(1);
+  e.date = c.getText(2);
+  e.type = c.getText(3);
+  e.title = c.getOptText(4);
+  e.startTime = c.getOptText(5);
+  e.estimatedMinutes = c.getOptInt(6);
+  e.status = c.getOptText(7);
+  e.progress = c.getOptInt(8);
+  e.createdAt = c.getText(9);
+  return e;
+}
+
 std::vector<RecurrenceException> listRecurrenceExceptions(Database& db, int64_t accountId) {
   std::vector<RecurrenceException> out;
-  auto c = db.query(
-      "SELECT id, task_id, date, type, title, start_time, estimated_minutes, status, progress "
-      "FROM task_recurrence_exceptions WHERE account_id = ? ORDER BY date, task_id, id",
-      accountId);
-  while (c.step()) {
-    RecurrenceException e;
-    e.id = c.getInt(0);
-    e.taskId = c.getInt(1);
-    e.date = c.getText(2);
-    e.type = c.getText(3);
-    e.title = c.getOptText(4);
-    e.startTime = c.getOptText(5);
-    e.estimatedMinutes = c.getOptInt(6);
-    e.status = c.getOptText(7);
-    e.progress = c.getOptInt(8);
-    out.push_back(std::move(e));
-  }
+  auto c = db.query(std::string("SELECT ") + kStoredExceptionColumns +
+                        " FROM task_recurrence_exceptions WHERE account_id = ? ORDER BY date, task_id, id",
+                    accountId);
+  while (c.step()) out.push_back(storedExceptionFrom(c));
   return out;
 }
 

@@ -20,6 +20,10 @@ std::vector<SickDay> listSickDays(Database& db, int64_t accountId);
 
 using domain::RecurrenceException;
 // By date, then task.
+// The stored columns of an exception, in the order storedExceptionFrom reads them from a row.
+extern const char* const kStoredExceptionColumns;
+RecurrenceException storedExceptionFrom(const Cursor& c);
+
 std::vector<RecurrenceException> listRecurrenceExceptions(Database& db, int64_t accountId);
 // Stores the exception, replacing the one the task may already have on that date; sets its id.
 // The caller has checked that the task belongs to the account.

@@ -1,6 +1,7 @@
 #include "store/project_file_repo.hpp"
 
 #include "store/criteria_repo.hpp"
+#include "store/planning_reads_repo.hpp"
 #include "store/project_settings_repo.hpp"
 #include "store/tasks_repo.hpp"
 
@@ -51,24 +52,10 @@ void readPlanning(Database& db, int64_t account, ProjectData& p) {
     while (c.step()) p.dependencies.push_back({c.getInt(0), c.getInt(1), c.getInt(2), c.getText(3)});
   }
   {
-    auto c = db.query(
-        "SELECT id, task_id, date, type, title, start_time, estimated_minutes, status, progress, created_at "
-        "FROM task_recurrence_exceptions WHERE account_id = ? ORDER BY id",
-        account);
-    while (c.step()) {
-      domain::RecurrenceException e;
-      e.id = c.getInt(0);
-      e.taskId = c.getInt(1);
-      e.date = c.getText(2);
-      e.type = c.getText(3);
-      e.title = c.getOptText(4);
-      e.startTime = c.getOptText(5);
-      e.estimatedMinutes = c.getOptInt(6);
-      e.status = c.getOptText(7);
-      e.progress = c.getOptInt(8);
-      e.createdAt = c.getText(9);
-      p.exceptions.push_back(std::move(e));
-    }
+    auto c = db.query(std::string("SELECT ") + kStoredExceptionColumns +
+                          " FROM task_recurrence_exceptions WHERE account_id = ? ORDER BY id",
+                      account);
+    while (c.step()) p.exceptions.push_back(storedExceptionFrom(c));
   }
   {
     auto c = db.query("SELECT id, date, created_at FROM sick_days WHERE account_id = ? ORDER BY id", account);
