@@ -97,7 +97,7 @@ async function fillProjectForm(page: Page, values: Record<string, string>) {
 const heading = (page: Page, name: string) => page.getByRole("heading", { name, level: 1 });
 
 test.describe("setup wizard", () => {
-  test("IPERKA with a specification PDF, a CSV planning and the criteria PDF", async ({ hosted, page, context }) => {
+  test("IPERKA with a cahier des charges PDF, a CSV planning and the criteria PDF", async ({ hosted, page, context }) => {
     await createVerifiedAccount(hosted, { into: context });
     await page.goto(`${hosted.baseURL}/setup`);
     await expect(heading(page, "Choisir une méthodologie")).toBeVisible();

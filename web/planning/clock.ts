@@ -53,7 +53,7 @@ export function formatDuration(minutes: number): string {
 }
 
 /**
- * Hours text of the dashboard, journal and specification page:
+ * Hours text of the dashboard, journal and cahier des charges page:
  * "2 h" when the minutes make whole hours, otherwise one decimal ("1.5 h",
  * 100 minutes give "1.7 h").
  */

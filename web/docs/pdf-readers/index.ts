@@ -1,4 +1,4 @@
-// Readers of the official TPI PDFs (specification document and evaluation criteria). The rules
+// Readers of the official TPI PDFs (cahier des charges and evaluation criteria). The rules
 // work on text items; pdf.js is only loaded when a PDF is actually read.
 export type {
   CriteriaReadResult,

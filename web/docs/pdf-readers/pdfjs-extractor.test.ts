@@ -116,7 +116,7 @@ describe("readSpecificationPdf on a generated document", () => {
     expect(result.warnings).toEqual([]);
   });
 
-  it("warns on a PDF that is not a specification document", async () => {
+  it("warns on a PDF that is not a cahier des charges", async () => {
     const result = await readSpecificationPdf(await makePdf([column(["Facture 42"])]), extractor);
     expect(result.filledFields).toEqual([]);
     expect(result.warnings).toEqual([

@@ -39,7 +39,7 @@ afterEach(() => vi.restoreAllMocks());
 
 describe("both readers", () => {
   it.each([
-    ["specification", readSpecificationPdf],
+    ["cahier des charges", readSpecificationPdf],
     ["criteria", readCriteriaPdf],
   ] as const)("%s reader: a document that cannot be opened fails with the French message", async (_, read) => {
     const failure = read(new Uint8Array([1, 2, 3]), failingOpen);
@@ -48,7 +48,7 @@ describe("both readers", () => {
   });
 
   it.each([
-    ["specification", readSpecificationPdf],
+    ["cahier des charges", readSpecificationPdf],
     ["criteria", readCriteriaPdf],
   ] as const)("%s reader: destroys the document after reading", async (_, read) => {
     const { extractor, destroy } = fakeExtractor([criterionPage("A-1", "Titre")]);

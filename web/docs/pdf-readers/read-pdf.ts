@@ -54,7 +54,7 @@ async function withDocument<T>(
   }
 }
 
-/** Reads the candidate's specification document; fails when any page cannot be read. */
+/** Reads the candidate's cahier des charges; fails when any page cannot be read. */
 export function readSpecificationPdf(
   bytes: Uint8Array,
   extractor: PdfTextExtractor = lazyBrowserExtractor,

@@ -138,7 +138,7 @@ export function emptySpecificationData(): SpecificationData {
   };
 }
 
-/** Every field the specification document's text gives, with the labels of those found. */
+/** Every field the cahier des charges text gives, with the labels of those found. */
 export function readSpecificationText(text: string): SpecificationReadResult {
   const data = emptySpecificationData();
   const filledFields: string[] = [];

@@ -1,7 +1,7 @@
 import { CRITERION_CODE_LINE } from "./criterion-code";
 import type { PdfTextItem } from "./types";
 
-/** Written after every page of the specification document's text. */
+/** Written after every page of the cahier des charges text. */
 export const PAGE_BREAK = "---PAGE_BREAK---";
 
 /** Items whose baselines differ by a little still belong to one line. */
@@ -43,14 +43,14 @@ function joinRow(row: readonly PlacedText[]): string {
     .trim();
 }
 
-/** The lines of one page as the specification document reader sees them. */
+/** The lines of one page as the cahier des charges reader sees them. */
 export function specificationPageLines(items: readonly PdfTextItem[]): string[] {
   return groupRows(items)
     .map(joinRow)
     .filter((line) => line !== "");
 }
 
-/** The specification document's text: every page's lines, each page closed by a break. */
+/** The cahier des charges text: every page's lines, each page closed by a break. */
 export function specificationText(pages: readonly (readonly PdfTextItem[])[]): string {
   const lines: string[] = [];
   for (const items of pages) {

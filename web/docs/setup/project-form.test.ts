@@ -79,7 +79,7 @@ describe("settings body", () => {
     expect(body.workingHours?.breaks.map((b) => b.label)).toEqual(labels);
   });
 
-  it("adds the extras found in the specification document, only those with a value", () => {
+  it("adds the extras found in the cahier des charges, only those with a value", () => {
     const extras = prefillExtras(
       emptyData({ trainerName: "Paul Chef", orientation: "88612", totalHours: 90, equipment: "  ", schedule: "08:00 - 12:00 / 13:00 - 17:00" }),
     );

@@ -1,4 +1,4 @@
-// The project form of the wizard: its fields, defaults and rules, the values a specification
+// The project form of the wizard: its fields, defaults and rules, the values a cahier des charges
 // document fills in, and the body of the first settings save.
 
 import { z } from "zod";
@@ -57,7 +57,7 @@ export const SETUP_FORM_DEFAULTS: SetupFormValues = {
   breakAfternoonDuration: "15",
 };
 
-/** Fields of the specification document that have no place in the form but are saved. */
+/** Fields of the cahier des charges that have no place in the form but are saved. */
 export const PREFILL_EXTRA_KEYS = [
   "trainerName",
   "expertName",
@@ -73,7 +73,7 @@ export const PREFILL_EXTRA_KEYS = [
 export type PrefillExtraKey = (typeof PREFILL_EXTRA_KEYS)[number];
 export type PrefillExtras = Record<PrefillExtraKey, string | number | null>;
 
-/** Form fields a specification document can fill. */
+/** Form fields a cahier des charges can fill. */
 const PREFILLABLE_FIELDS = [
   "projectName",
   "candidateName",

@@ -171,7 +171,7 @@ describe("project form", () => {
   });
 });
 
-describe("specification document", () => {
+describe("cahier des charges PDF", () => {
   it("pre-fills the form, lists the labels and saves the extras", async () => {
     const service = new WizardService();
     const readSpecificationPdf = vi.fn(async () => ({
@@ -273,7 +273,7 @@ describe("project file", () => {
   };
   const jsonFile = (name: string, content: string) => new File([content], name, { type: "application/json" });
 
-  it("summarises a valid file, hides the specification box, and Annuler brings both boxes back", async () => {
+  it("summarises a valid file, hides the cahier des charges box, and Annuler brings both boxes back", async () => {
     const { user } = renderWizard(new WizardService());
     await goToForm(user);
     await user.upload(screen.getByLabelText("Fichier de projet (.tpi.json)"), jsonFile("projet.tpi.json", JSON.stringify(file)));

@@ -2,7 +2,7 @@ import { CheckCircle2, FileText } from "lucide-react";
 import { Spinner } from "../../components/spinner";
 import { DropZone, ErrorBox } from "./wizard-parts";
 
-/** Pre-filling the form from the candidate's specification document. */
+/** Pre-filling the form from the candidate's cahier des charges. */
 export function SpecificationBox({
   visible,
   reading,

@@ -19,7 +19,7 @@ export function fakeReaders(overrides: Partial<SetupReaders> = {}): SetupReaders
       throw new Error("no CSV reader in this test");
     }),
     readSpecificationPdf: vi.fn(async () => {
-      throw new Error("no specification reader in this test");
+      throw new Error("no cahier des charges reader in this test");
     }),
     readCriteriaPdf: vi.fn(async () => {
       throw new Error("no criteria reader in this test");
