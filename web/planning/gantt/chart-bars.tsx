@@ -4,6 +4,7 @@ import { EyeOff, Pencil, Repeat } from 'lucide-react';
 import { cn } from '../../components';
 import { BAR_HEIGHT, BAR_OFFSET, DIAMOND_SIZE, type ColorMode, type ZoomLevel } from './constants';
 import { barAccessibleName, barGradient } from './bar-text';
+import { RESIZE_HANDLE_ATTRIBUTE, useBarDrag } from './bar-drag-context';
 import { charsPerLine, splitAtBreaks, titleFits, type BarPiece, type TimeScale } from './geometry';
 import type { GanttTask, PlacedBar, RowSlot } from './layout';
 import type { GanttModel } from './use-gantt-model';
@@ -63,9 +64,14 @@ interface BarProps extends BarHoverHandlers {
 }
 
 const Bar = memo(function Bar({ bar, top, zoom, scale, colorMode, palette, onSelect, onHover }: BarProps) {
-  const { task, box, geometry } = bar;
+  const { task, geometry } = bar;
+  const drag = useBarDrag(bar, zoom);
+  // While dragged the bar is drawn where the drag puts it, translucent, above the others.
+  const box = drag.dragged ?? bar.box;
+  const dragStyle = drag.dragged ? { opacity: 0.6, zIndex: 20 } : undefined;
   const label = barAccessibleName(task);
   const handlers = {
+    onPointerDown: drag.onPointerDown,
     onClick: () => onSelect(task),
     onKeyDown: (event: KeyboardEvent<HTMLDivElement>) => {
       if (event.key === 'Enter' || event.key === ' ') {
@@ -88,7 +94,7 @@ const Bar = memo(function Bar({ bar, top, zoom, scale, colorMode, palette, onSel
 
   if (task.isMilestone) {
     return (
-      <div {...common} className="group absolute flex items-center justify-center outline-none" style={{ left: box.left, top, width: box.width, height: BAR_HEIGHT }}>
+      <div {...common} className="group absolute flex items-center justify-center outline-none" style={{ left: box.left, top, width: box.width, height: BAR_HEIGHT, ...dragStyle }}>
         <span
           className="rotate-45 rounded-[3px] bg-linear-to-br from-amber-300 to-amber-500 shadow-md shadow-amber-500/40 ring-primary group-focus-visible:ring-2"
           style={{ width: DIAMOND_SIZE, height: DIAMOND_SIZE }}
@@ -111,8 +117,9 @@ const Bar = memo(function Bar({ bar, top, zoom, scale, colorMode, palette, onSel
 
   const gradient = barGradient(task, colorMode, palette).className;
   const dayZoom = zoom === 'day';
-  const pieces: BarPiece[] = dayZoom
-    ? splitAtBreaks(box, geometry, scale, task.progress)
+  // Pieces are cut at the stored place and move with the bar; a bar being stretched is one box.
+  const pieces: BarPiece[] = dayZoom && box.width === bar.box.width
+    ? splitAtBreaks(bar.box, geometry, scale, task.progress)
     : [{ offset: 0, width: box.width, progressWidth: (box.width * Math.min(100, Math.max(0, task.progress || 0))) / 100 }];
   const showTitle = dayZoom && titleFits(task.title, box.width);
   const titlePiece = showTitle ? pieces.findIndex((piece) => charsPerLine(piece.width) >= 4) : -1;
@@ -131,7 +138,7 @@ const Bar = memo(function Bar({ bar, top, zoom, scale, colorMode, palette, onSel
     <div
       {...common}
       className="group absolute outline-none"
-      style={{ left: box.left, top, width: box.width, height: BAR_HEIGHT }}
+      style={{ left: box.left, top, width: box.width, height: BAR_HEIGHT, ...dragStyle }}
     >
       {pieces.map((piece, index) => (
         <div
@@ -163,6 +170,13 @@ const Bar = memo(function Bar({ bar, top, zoom, scale, colorMode, palette, onSel
           )}
         </div>
       ))}
+      {drag.resizable && (
+        <span
+          {...{ [RESIZE_HANDLE_ATTRIBUTE]: '' }}
+          aria-hidden="true"
+          className="absolute inset-y-0 right-0 z-10 w-2 cursor-ew-resize rounded-r-lg bg-white/45 opacity-0 transition-opacity group-hover:opacity-100"
+        />
+      )}
       {occurrenceIcon && (
         <OccurrenceMark Icon={occurrenceIcon} right={Math.max(0, box.width - ((pieces.at(-1)?.offset ?? 0) + (pieces.at(-1)?.width ?? 0)))} />
       )}

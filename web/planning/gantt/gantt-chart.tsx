@@ -5,13 +5,13 @@
  * in steps so scrolling re-renders rarely. Prints and pictures need every
  * row and day: `renderAll` draws them all.
  */
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type HTMLAttributes, type MouseEvent, type ReactNode } from 'react';
 import type { Id, TaskDependency } from '../../records';
 import { toDateKey } from '../date-keys';
 import { BarTooltip, type HoveredBar } from './bar-tooltip';
 import { ChartBars } from './chart-bars';
 import { ChartGrid } from './chart-grid';
-import { ChartHeader } from './chart-header';
+import { ChartHeader, type DayMenuAnchor } from './chart-header';
 import { SidebarHeaderCell, SidebarRows } from './chart-sidebar';
 import { HEADER_HEIGHT, TOOLTIP_DELAY_MS, type ColorMode, type ZoomLevel } from './constants';
 import { wheelZoomFactor } from './geometry';
@@ -40,8 +40,15 @@ export interface GanttChartProps {
   arrowLayer?: ReactNode;
   /** Editing overlays (ghosts, cards), drawn above the bars. */
   overlayLayer?: ReactNode;
-  onDayMenu?: (dayIndex: number, anchor: { x: number; y: number }) => void;
+  onDayMenu?: (dayIndex: number, anchor: DayMenuAnchor) => void;
   onTaskRowMenu?: (task: GanttTask, event: MouseEvent) => void;
+  /** Pointer handlers and cursor of the scroll frame: the editing gestures (drag, draw, pan). */
+  frameGestures?: Pick<
+    HTMLAttributes<HTMLDivElement>,
+    'onPointerDown' | 'onPointerMove' | 'onPointerUp' | 'onPointerCancel' | 'onPointerLeave' | 'onClickCapture' | 'style'
+  >;
+  /** No bar tooltip while a gesture runs. */
+  tooltipSuppressed?: boolean;
   /** Draws every row and day, not only those in view (prints and pictures). */
   renderAll?: boolean;
 }
@@ -156,6 +163,7 @@ export function GanttChart(props: GanttChartProps) {
 
   return (
     <div
+      {...props.frameGestures}
       ref={props.frameRef}
       onScroll={onScroll}
       onContextMenu={(event) => event.preventDefault()}
@@ -221,7 +229,7 @@ export function GanttChart(props: GanttChartProps) {
           </div>
         </div>
       </div>
-      {hovered && !renderAll && (
+      {hovered && !renderAll && !props.tooltipSuppressed && (
         <BarTooltip hovered={hovered} workday={model.workday} dependencies={props.dependencies} titlesById={model.titlesById} />
       )}
     </div>
