@@ -18,6 +18,7 @@ import { cn, Spinner, toast } from '../components';
 import type { Baseline, Id, Milestone, RecurrenceException, SickDay, Task, TaskDependency } from '../records';
 import type { PlanningExportData } from './export/export-data';
 import { usePlanningExport } from './export/use-planning-export';
+import { BarDragContext } from './gantt/bar-drag-context';
 import { BaselineButton } from './gantt/gantt-baseline-button';
 import { GanttChart, todayScrollLeft } from './gantt/gantt-chart';
 import { NoSectionsState, NoTasksState } from './gantt/gantt-empty-states';
@@ -30,6 +31,7 @@ import { stepZoomFactor } from './gantt/geometry';
 import type { GanttTask } from './gantt/layout';
 import { periodText } from './gantt/page-text';
 import { useElementSize } from './gantt/use-element-size';
+import { useGanttEditing } from './gantt/use-gantt-editing';
 import { useGanttModel } from './gantt/use-gantt-model';
 import { TaskDialog } from './task-dialog';
 import { useProjectSettingsView, useTasksManager } from './use-tasks-manager';
@@ -118,6 +120,17 @@ export default function GanttPage() {
   );
   const model = useGanttModel(data, options, viewport);
   const assignees = useMemo(() => assigneeOptions(tasks), [tasks]);
+  const editing = useGanttEditing({
+    frame,
+    model,
+    zoom,
+    snapStep,
+    createMode,
+    collapsedSections,
+    filters,
+    createTask: manager.createTask,
+    updateTask: manager.updateTask,
+  });
   const methodology = settings.settings?.methodology ?? null;
 
   // Leaving the page in full screen gives the frame its chrome back.
@@ -242,27 +255,31 @@ export default function GanttPage() {
             />
           </div>
         ) : (
-          <GanttChart
-            model={model}
-            frame={frame}
-            frameRef={setFrame}
-            viewport={viewport}
-            zoom={zoom}
-            colorMode={colorMode}
-            showNonWorkingHours={showNonWorkingHours}
-            collapsedSections={collapsedSections}
-            sidebarCollapsed={shownSidebarCollapsed}
-            renderAll={exporter.fullRender}
-            selectedTaskId={selectedTaskId}
-            dependencies={dependencies}
-            onToggleSection={onToggleSection}
-            onToggleSidebar={onToggleSidebar}
-            onSelectTask={onSelectTask}
-            onZoomFactor={setZoomFactor}
-          />
+          <BarDragContext.Provider value={editing.binding}>
+            <GanttChart
+              {...editing.chartProps}
+              model={model}
+              frame={frame}
+              frameRef={setFrame}
+              viewport={viewport}
+              zoom={zoom}
+              colorMode={colorMode}
+              showNonWorkingHours={showNonWorkingHours}
+              collapsedSections={collapsedSections}
+              sidebarCollapsed={shownSidebarCollapsed}
+              renderAll={exporter.fullRender}
+              selectedTaskId={selectedTaskId}
+              dependencies={dependencies}
+              onToggleSection={onToggleSection}
+              onToggleSidebar={onToggleSidebar}
+              onSelectTask={onSelectTask}
+              onZoomFactor={setZoomFactor}
+            />
+          </BarDragContext.Provider>
         )}
       </div>
 
+      {editing.menus}
       {exporter.dialogs}
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
       {importOpen && (

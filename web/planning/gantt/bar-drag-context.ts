@@ -83,3 +83,9 @@ export function useBarDrag(bar: PlacedBar, zoom: ZoomLevel): BarDragProps {
       : undefined,
   };
 }
+
+/** Id of the stored task being dragged, or null; changes only when a drag starts or ends. */
+export function useDraggedTaskId(): Id | null {
+  const store = useContext(BarDragContext)?.view ?? idle;
+  return useSyncExternalStore(store.subscribe, () => store.get()?.taskId ?? null);
+}

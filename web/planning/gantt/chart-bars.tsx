@@ -4,7 +4,7 @@ import { EyeOff, Pencil, Repeat } from 'lucide-react';
 import { cn } from '../../components';
 import { BAR_HEIGHT, BAR_OFFSET, DIAMOND_SIZE, type ColorMode, type ZoomLevel } from './constants';
 import { barAccessibleName, barGradient } from './bar-text';
-import { RESIZE_HANDLE_ATTRIBUTE, useBarDrag } from './bar-drag-context';
+import { RESIZE_HANDLE_ATTRIBUTE, useBarDrag, useDraggedTaskId } from './bar-drag-context';
 import { charsPerLine, splitAtBreaks, titleFits, type BarPiece, type TimeScale } from './geometry';
 import type { GanttTask, PlacedBar, RowSlot } from './layout';
 import type { GanttModel } from './use-gantt-model';
@@ -27,11 +27,14 @@ interface BarsProps extends BarHoverHandlers {
 
 export const ChartBars = memo(function ChartBars({ model, zoom, colorMode, trackRows, spanX, onSelect, onHover }: BarsProps) {
   const bars = [];
+  // A dragged bar stays drawn wherever the drag has scrolled the view.
+  const draggedId = useDraggedTaskId();
   for (const row of trackRows) {
     const layout = model.layouts[row.block]!;
     const track = layout.tracks[row.track]!;
     for (const bar of track.bars) {
-      if (!meetsSpan(bar.box.left, bar.box.left + bar.box.width, spanX)) continue;
+      const dragged = bar.task.id === draggedId && !bar.task._isVirtualInstance;
+      if (!dragged && !meetsSpan(bar.box.left, bar.box.left + bar.box.width, spanX)) continue;
       bars.push(
         <Bar
           key={bar.task.id}
