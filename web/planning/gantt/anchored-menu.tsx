@@ -27,6 +27,8 @@ export function AnchoredMenu({ x, y, align, label, onClose, returnFocusTo, child
       </MenuTrigger>
       <MenuContent
         aria-label={label}
+        // The trigger is an empty point: the label names the menu, not the trigger.
+        aria-labelledby={undefined}
         side="bottom"
         align={align}
         sideOffset={2}
