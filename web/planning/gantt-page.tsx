@@ -127,6 +127,7 @@ export default function GanttPage() {
     snapStep,
     createMode,
     collapsedSections,
+    sidebarCollapsed: shownSidebarCollapsed,
     filters,
     createTask: manager.createTask,
     updateTask: manager.updateTask,

@@ -126,6 +126,13 @@ export function GanttChart(props: GanttChartProps) {
 
   useEffect(() => () => window.clearTimeout(hoverTimer.current), []);
 
+  // A gesture hides the tooltip for good: it must not come back where the bar was.
+  useEffect(() => {
+    if (!props.tooltipSuppressed) return;
+    window.clearTimeout(hoverTimer.current);
+    setHovered(null);
+  }, [props.tooltipSuppressed]);
+
   const onHover = useCallback((bar: PlacedBar | null, element: HTMLElement | null) => {
     window.clearTimeout(hoverTimer.current);
     if (!bar || !element) {

@@ -32,6 +32,8 @@ export interface GanttEditingOptions {
   snapStep: SnapStep;
   createMode: boolean;
   collapsedSections: ReadonlySet<Id>;
+  /** Rows offer reordering only in the expanded sidebar. */
+  sidebarCollapsed: boolean;
   filters: GanttFilters;
   /** The tasks manager's writes (their toasts report failures). */
   createTask: (data: TaskInput) => void;
@@ -120,10 +122,12 @@ export function useGanttEditing(options: GanttEditingOptions): GanttEditing {
   );
 
   const onDayMenu = useCallback((dayIndex: number, anchor: DayMenuAnchor) => setDayMenu({ dayIndex, anchor }), []);
+  const { sidebarCollapsed } = options;
   const onTaskRowMenu = useCallback((task: GanttTask, event: MouseEvent) => {
+    if (sidebarCollapsed) return;
     const { left, top } = rowMenuPosition(event.clientX, event.clientY, window.innerWidth, window.innerHeight);
     setRowMenu({ task, left, top, row: event.currentTarget instanceof HTMLElement ? event.currentTarget : null });
-  }, []);
+  }, [sidebarCollapsed]);
 
   const overlayLayer = (
     <>
