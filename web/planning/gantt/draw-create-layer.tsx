@@ -61,7 +61,7 @@ export function DrawCreateCard({ drawing, gridWidth, onCreate, onCancel }: CardP
         <Button type="button" size="sm" variant="ghost" onClick={onCancel}>
           Annuler
         </Button>
-        <Button type="button" size="sm" className="bg-emerald-600 text-white hover:bg-emerald-600/90" onClick={() => onCreate(title)}>
+        <Button type="button" size="sm" onClick={() => onCreate(title)}>
           Créer
         </Button>
       </div>
