@@ -31,6 +31,7 @@ import type { GanttTask } from './gantt/layout';
 import { periodText } from './gantt/page-text';
 import { useElementSize } from './gantt/use-element-size';
 import { useGanttModel } from './gantt/use-gantt-model';
+import { useBaselineComparison, useGanttLinks } from './gantt/use-gantt-links';
 import { TaskDialog } from './task-dialog';
 import { useProjectSettingsView, useTasksManager } from './use-tasks-manager';
 
@@ -68,6 +69,8 @@ export default function GanttPage() {
   const [createMode, setCreateMode] = useState(false);
   const [snapStep, setSnapStep] = useState<SnapStep>(60);
   const [criticalPathShown, setCriticalPathShown] = useState(false);
+  const [chosenBaselineId, setChosenBaselineId] = useState<Id | null>(null);
+  const [baselineBarsShown, setBaselineBarsShown] = useState(true);
   const [filters, setFilters] = useState<GanttFilters>(EMPTY_FILTERS);
   const [selectedTaskId, setSelectedTaskId] = useState<Id | null>(null);
   const [dialogTask, setDialogTask] = useState<Task | null>(null);
@@ -116,7 +119,24 @@ export default function GanttPage() {
     () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed: shownSidebarCollapsed }),
     [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, shownSidebarCollapsed],
   );
-  const model = useGanttModel(data, options, viewport);
+  const comparison = useBaselineComparison(chosenBaselineId, baselineBarsShown);
+  // The lane of deleted tasks takes its height from the room the section blocks may share.
+  const blocksViewport = useMemo(
+    () => (comparison.laneHeight > 0 ? { width: viewport.width, height: Math.max(0, viewport.height - comparison.laneHeight) } : viewport),
+    [viewport, comparison.laneHeight],
+  );
+  const model = useGanttModel(data, options, blocksViewport);
+  const links = useGanttLinks({
+    model,
+    tasks,
+    dependencies,
+    exceptions: data.exceptions,
+    zoom,
+    collapsedSections,
+    sidebarCollapsed: shownSidebarCollapsed,
+    criticalPathShown,
+    baseline: comparison.match,
+  });
   const assignees = useMemo(() => assigneeOptions(tasks), [tasks]);
   const methodology = settings.settings?.methodology ?? null;
 
@@ -210,7 +230,14 @@ export default function GanttPage() {
               onSnapStep={setSnapStep}
               onExport={exporter.onExport}
             />
-            <BaselineButton baselines={baselinesQuery.data ?? NO_BASELINES} />
+            <BaselineButton
+              baselines={baselinesQuery.data ?? NO_BASELINES}
+              chosenId={chosenBaselineId}
+              barsShown={baselineBarsShown}
+              onChoose={setChosenBaselineId}
+              onBarsShown={setBaselineBarsShown}
+              onDeleted={(id) => setChosenBaselineId((chosen) => (chosen === id ? null : chosen))}
+            />
           </>
         }
       />
@@ -259,11 +286,17 @@ export default function GanttPage() {
             onToggleSidebar={onToggleSidebar}
             onSelectTask={onSelectTask}
             onZoomFactor={setZoomFactor}
+            arrowLayer={links.underlay}
+            linkLayer={links.linkLayer}
+            barDecorations={links.barDecorations}
+            tooltipExtra={links.tooltipExtra}
+            lane={links.lane}
           />
         )}
       </div>
 
       {exporter.dialogs}
+      {links.dialogs}
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
       {importOpen && (
         <Suspense fallback={null}>
