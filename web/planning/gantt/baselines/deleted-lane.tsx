@@ -148,7 +148,7 @@ function DeletedTaskTooltip({ hovered }: { hovered: HoveredGhost }) {
     >
       <p className="text-sm font-semibold text-red-600 line-through dark:text-red-400">{text.title}</p>
       <p className="mt-0.5 font-medium text-red-600 dark:text-red-400">Tâche supprimée</p>
-      <p className="mt-1 text-muted-foreground first-letter:uppercase">{text.dates}</p>
+      <p className="mt-1 text-muted-foreground">{text.dates}</p>
       <p className="mt-1">{text.duration}</p>
       <p className="mt-1">{text.progress}</p>
     </div>,

@@ -49,7 +49,7 @@ export function OccurrenceDialog({ task, date, exception, onSave, onClose }: Occ
       <DialogContent className="max-w-md" data-occurrence-dialog>
         <DialogHeader>
           <DialogTitle>Modifier l'occurrence</DialogTitle>
-          <DialogDescription className="first-letter:uppercase">{formatDateFr(date, DATE_FORMATS.longDate)}</DialogDescription>
+          <DialogDescription>{formatDateFr(date, DATE_FORMATS.longDate)}</DialogDescription>
         </DialogHeader>
         <form className="grid gap-4" onSubmit={submit} noValidate>
           <div className="grid gap-1.5">

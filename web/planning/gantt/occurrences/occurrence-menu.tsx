@@ -44,7 +44,7 @@ export function OccurrenceMenu({ target, onClose, onSkip, onModify, onRestore }:
           if (!keepFocus && target.element.isConnected) target.element.focus({ preventScroll: true });
         }}
       >
-        <MenuLabel className="first-letter:uppercase">{formatDateFr(occurrence._occurrenceDate ?? occurrence.startDate, DATE_FORMATS.shortWeekdayDate)}</MenuLabel>
+        <MenuLabel>{formatDateFr(occurrence._occurrenceDate ?? occurrence.startDate, DATE_FORMATS.shortWeekdayDate)}</MenuLabel>
         {!hasException && (
           <MenuItem onSelect={onSkip}>
             <CalendarOff aria-hidden="true" />
