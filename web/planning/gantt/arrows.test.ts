@@ -4,7 +4,7 @@ import { expandRecurringTasks } from '../recurrence';
 import { makeTask } from '../testing/fake-service';
 import { defaultWorkdayBounds } from '../workday';
 import { listWorkingDays } from '../working-days';
-import { arrowAccessibleName, arrowPath, arrowsToDraw } from './arrows';
+import { arrowAccessibleName, arrowMeetsView, arrowPath, arrowStretches, arrowsToDraw } from './arrows';
 import { buildBarPositions, type BarPositions } from './bar-positions';
 import { EMPTY_FILTERS } from './filters';
 import type { TimeScale } from './geometry';
@@ -62,6 +62,24 @@ describe('arrowPath', () => {
       expect(x).toBeGreaterThanOrEqual(100);
       expect(x).toBeLessThanOrEqual(117);
     }
+  });
+});
+
+describe('arrowMeetsView', () => {
+  // Forward from (100, 50) to (3000, 2000): along y 50 to x 1550, down x 1550, along y 2000.
+  const forward = { stretches: arrowStretches(100, 50, 3000, 2000) };
+  // Backward from (3000, 50) to (100, 2000): out to x 3016, across the middle row y 1025, down x 84.
+  const backward = { stretches: arrowStretches(3000, 50, 100, 2000) };
+
+  it.each([
+    ['a view on its first stretch', forward, [0, 400], [0, 300], true],
+    ['a view on its column', forward, [1400, 1700], [900, 1200], true],
+    ['a view inside its box but away from every stretch', forward, [200, 1000], [600, 1500], false],
+    ['a view beyond its end', forward, [3100, 4000], [0, 3000], false],
+    ['a backward arrow crossing the view on its middle row', backward, [1000, 1500], [900, 1200], true],
+    ['a backward arrow with the view between its rows and columns', backward, [1000, 1500], [100, 800], false],
+  ])('%s', (_name, arrow, [fromX, toX], [fromY, toY], expected) => {
+    expect(arrowMeetsView(arrow, { from: fromX!, to: toX! }, { from: fromY!, to: toY! })).toBe(expected);
   });
 });
 

@@ -5,6 +5,7 @@
  */
 import type { Id, TaskDependency } from '../../records';
 import type { BarPositions } from './bar-positions';
+import type { Span } from './viewport';
 
 /** Radius of the rounded corners. */
 export const ARROW_CORNER = 6;
@@ -21,11 +22,45 @@ export interface Arrow {
   y2: number;
   backward: boolean;
   path: string;
-  /** Box the outline stays in, for leaving out arrows far from the view. */
+  /** The straight stretches of the outline as boxes (corners included), for leaving out arrows far from the view. */
+  stretches: Stretch[];
+}
+
+export interface Stretch {
   left: number;
   right: number;
   top: number;
   bottom: number;
+}
+
+function stretch(xa: number, ya: number, xb: number, yb: number): Stretch {
+  return { left: Math.min(xa, xb), right: Math.max(xa, xb), top: Math.min(ya, yb), bottom: Math.max(ya, yb) };
+}
+
+function isForward(x1: number, x2: number): boolean {
+  return x1 <= x2 && x1 + ARROW_CLEARANCE < x2;
+}
+
+/** The stretches an arrow's outline runs along: three when it goes forward, five when it goes round. */
+export function arrowStretches(x1: number, y1: number, x2: number, y2: number): Stretch[] {
+  if (isForward(x1, x2)) {
+    const m = x1 + (x2 - x1) / 2;
+    return [stretch(x1, y1, m, y1), stretch(m, y1, m, y2), stretch(m, y2, x2, y2)];
+  }
+  const c = ARROW_CLEARANCE;
+  const row = y1 + (y2 - y1) / 2;
+  return [
+    stretch(x1, y1, x1 + c, y1),
+    stretch(x1 + c, y1, x1 + c, row),
+    stretch(x1 + c, row, x2 - c, row),
+    stretch(x2 - c, row, x2 - c, y2),
+    stretch(x2 - c, y2, x2, y2),
+  ];
+}
+
+/** Whether any stretch of the arrow passes through the drawn part of the chart. */
+export function arrowMeetsView(arrow: Pick<Arrow, 'stretches'>, spanX: Span, spanY: Span): boolean {
+  return arrow.stretches.some((s) => s.right >= spanX.from && s.left <= spanX.to && s.bottom >= spanY.from && s.top <= spanY.to);
 }
 
 function point(x: number, y: number): string {
@@ -41,7 +76,7 @@ function point(x: number, y: number): string {
 export function arrowPath(x1: number, y1: number, x2: number, y2: number): string {
   const r = ARROW_CORNER;
   const c = ARROW_CLEARANCE;
-  if (x1 <= x2 && x1 + c < x2) {
+  if (isForward(x1, x2)) {
     const m = x1 + (x2 - x1) / 2;
     const s = y2 > y1 ? 1 : -1;
     return [
@@ -91,10 +126,7 @@ export function arrowsToDraw(dependencies: readonly TaskDependency[], positions:
       y2,
       backward: x1 > x2,
       path: arrowPath(x1, y1, x2, y2),
-      left: Math.min(x1, x2 - ARROW_CLEARANCE),
-      right: Math.max(x2, x1 + ARROW_CLEARANCE),
-      top: Math.min(y1, y2),
-      bottom: Math.max(y1, y2),
+      stretches: arrowStretches(x1, y1, x2, y2),
     });
   }
   return arrows;

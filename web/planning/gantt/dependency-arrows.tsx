@@ -6,7 +6,7 @@
  */
 import { memo, useId, useMemo, useState, type KeyboardEvent } from 'react';
 import type { TaskDependency } from '../../records';
-import { arrowAccessibleName, type Arrow } from './arrows';
+import { arrowAccessibleName, arrowMeetsView, type Arrow } from './arrows';
 import { useChartView } from './chart-view';
 
 const ARROW_COLOUR = '#94a3b8';
@@ -32,7 +32,7 @@ export const DependencyArrows = memo(function DependencyArrows({ arrows, width, 
   const { spanX, spanY } = useChartView();
   const headId = useId();
   const visible = useMemo(
-    () => arrows.filter((a) => a.right >= spanX.from && a.left <= spanX.to && a.bottom >= spanY.from && a.top <= spanY.to),
+    () => arrows.filter((arrow) => arrowMeetsView(arrow, spanX, spanY)),
     [arrows, spanX, spanY],
   );
   if (arrows.length === 0) return null;
