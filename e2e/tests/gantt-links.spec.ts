@@ -25,6 +25,10 @@ async function newTask(service: RunningService, context: BrowserContext, section
   return (await api(service, context, "POST", "/api/tasks", taskBody(sectionId, fields))).id;
 }
 
+function toasts(page: Page): Locator {
+  return page.getByRole("region", { name: /^Notifications/ });
+}
+
 function chart(page: Page) {
   return page.locator("[data-gantt-frame]");
 }
@@ -109,7 +113,7 @@ test.describe("Gantt dependencies and critical path", () => {
 
     // B → A would close a cycle: the service refuses and the toast says so.
     await drawLink(page, barOf(page, b), barOf(page, a));
-    await expect(page.getByText("Dépendance cyclique détectée ou invalide.")).toBeVisible();
+    await expect(toasts(page).getByText("Dépendance cyclique détectée ou invalide.")).toBeVisible();
     expect(sent).toBe(1);
     await expect(arrows).toHaveCount(2);
 
@@ -343,6 +347,7 @@ test.describe("Gantt daily occurrences", () => {
     // "Annuler" sends nothing.
     await dialog.getByRole("button", { name: "Annuler" }).click();
     await expect(dialog).toBeHidden();
+    await expect(barOf(page, occurrence(2))).toBeFocused();
     expect(await api(hosted, context, "GET", "/api/task-recurrence-exceptions")).toEqual([]);
 
     await barOf(page, occurrence(2)).click({ button: "right" });

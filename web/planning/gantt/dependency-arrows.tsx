@@ -37,7 +37,7 @@ export const DependencyArrows = memo(function DependencyArrows({ arrows, width, 
   );
   if (arrows.length === 0) return null;
   return (
-    <svg className="pointer-events-none absolute left-0 top-0 overflow-visible" width={width} height={height} data-layer="arrows" aria-label="Dépendances">
+    <svg className="pointer-events-none absolute left-0 top-0 overflow-visible" width={width} height={height} data-layer="arrows" role="group" aria-label="Dépendances">
       <defs>
         <ArrowHead id={`${headId}-rest`} colour={ARROW_COLOUR} />
         <ArrowHead id={`${headId}-active`} colour={ACTIVE_COLOUR} />

@@ -188,6 +188,7 @@ export function useGanttLinks(input: GanttLinksInput): GanttLinks {
           exception={editing.exception}
           onSave={(body: RecurrenceExceptionInput) => saveException.mutateAsync({ data: body })}
           onClose={() => setEditing(null)}
+          returnFocusTo={editing.element}
         />
       )}
     </>

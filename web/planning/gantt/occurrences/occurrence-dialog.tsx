@@ -24,9 +24,11 @@ interface OccurrenceDialogProps {
   /** Sends the override; the dialog closes once it has settled, whatever the outcome. */
   onSave: (body: RecurrenceExceptionInput) => Promise<unknown>;
   onClose: () => void;
+  /** Given the focus back when the dialog closes (the occurrence's bar). */
+  returnFocusTo?: HTMLElement | null;
 }
 
-export function OccurrenceDialog({ task, date, exception, onSave, onClose }: OccurrenceDialogProps) {
+export function OccurrenceDialog({ task, date, exception, onSave, onClose, returnFocusTo }: OccurrenceDialogProps) {
   const [form, setForm] = useState<OccurrenceForm>(() => occurrenceFormDefaults(task, exception));
   const [saving, setSaving] = useState(false);
   const set = <K extends keyof OccurrenceForm>(key: K, value: OccurrenceForm[K]) => setForm((previous) => ({ ...previous, [key]: value }));
@@ -46,7 +48,15 @@ export function OccurrenceDialog({ task, date, exception, onSave, onClose }: Occ
 
   return (
     <Dialog open onOpenChange={(open) => !open && !saving && onClose()}>
-      <DialogContent className="max-w-md" data-occurrence-dialog>
+      <DialogContent
+        className="max-w-md"
+        data-occurrence-dialog
+        onCloseAutoFocus={(event) => {
+          if (!returnFocusTo?.isConnected) return;
+          event.preventDefault();
+          returnFocusTo.focus({ preventScroll: true });
+        }}
+      >
         <DialogHeader>
           <DialogTitle>Modifier l'occurrence</DialogTitle>
           <DialogDescription>{formatDateFr(date, DATE_FORMATS.longDate)}</DialogDescription>
