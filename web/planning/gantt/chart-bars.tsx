@@ -47,7 +47,8 @@ export const ChartBars = memo(function ChartBars({ model, zoom, colorMode, track
       if (!meetsSpan(bar.box.left, bar.box.left + bar.box.width, spanX)) continue;
       bars.push(
         <Bar
-          key={bar.task.id}
+          // Occurrence ids and task ids may coincide: keyed apart.
+          key={bar.task._isVirtualInstance ? `o${bar.task.id}` : bar.task.id}
           bar={bar}
           top={row.top + BAR_OFFSET}
           zoom={zoom}

@@ -18,9 +18,14 @@ interface PlacedGhost {
 }
 
 /** Ghosts per track, keyed "block:track". */
-function placeGhosts(model: GanttModel, match: BaselineMatch): Map<string, PlacedGhost[]> {
+function placeGhosts(
+  layouts: GanttModel['layouts'],
+  scale: GanttModel['scale'],
+  dayIndexMap: GanttModel['dayIndexMap'],
+  match: BaselineMatch,
+): Map<string, PlacedGhost[]> {
   const byTrack = new Map<string, PlacedGhost[]>();
-  model.layouts.forEach((layout, block) => {
+  layouts.forEach((layout, block) => {
     layout.tracks.forEach((track, index) => {
       const ghosts: PlacedGhost[] = [];
       for (const bar of track.bars) {
@@ -28,7 +33,7 @@ function placeGhosts(model: GanttModel, match: BaselineMatch): Map<string, Place
         const entry = match.byTaskId.get(bar.task.id);
         if (!entry) continue;
         const milestone = bar.task.isMilestone === true;
-        const shape = ghostShape(entry, milestone, model.scale, model.dayIndexMap);
+        const shape = ghostShape(entry, milestone, scale, dayIndexMap);
         if (shape) ghosts.push({ taskId: bar.task.id, milestone, shape });
       }
       if (ghosts.length > 0) byTrack.set(`${block}:${index}`, ghosts);
@@ -39,7 +44,8 @@ function placeGhosts(model: GanttModel, match: BaselineMatch): Map<string, Place
 
 export const BaselineGhosts = memo(function BaselineGhosts({ model, match }: { model: GanttModel; match: BaselineMatch }) {
   const { spanX, spanY } = useChartView();
-  const byTrack = useMemo(() => placeGhosts(model, match), [model.layouts, model.scale, model.dayIndexMap, match]); // eslint-disable-line react-hooks/exhaustive-deps
+  const { layouts, scale, dayIndexMap } = model;
+  const byTrack = useMemo(() => placeGhosts(layouts, scale, dayIndexMap, match), [layouts, scale, dayIndexMap, match]);
   const rows = model.vertical.rows;
   const { first, end } = itemRange(rows, spanY);
   const drawn = [];
