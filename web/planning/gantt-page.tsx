@@ -33,6 +33,7 @@ import { periodText } from './gantt/page-text';
 import { useElementSize } from './gantt/use-element-size';
 import { useGanttEditing } from './gantt/use-gantt-editing';
 import { useGanttModel } from './gantt/use-gantt-model';
+import { useBaselineComparison, useGanttLinks } from './gantt/use-gantt-links';
 import { TaskDialog } from './task-dialog';
 import { useProjectSettingsView, useTasksManager } from './use-tasks-manager';
 
@@ -70,6 +71,8 @@ export default function GanttPage() {
   const [createMode, setCreateMode] = useState(false);
   const [snapStep, setSnapStep] = useState<SnapStep>(60);
   const [criticalPathShown, setCriticalPathShown] = useState(false);
+  const [chosenBaselineId, setChosenBaselineId] = useState<Id | null>(null);
+  const [baselineBarsShown, setBaselineBarsShown] = useState(true);
   const [filters, setFilters] = useState<GanttFilters>(EMPTY_FILTERS);
   const [selectedTaskId, setSelectedTaskId] = useState<Id | null>(null);
   const [dialogTask, setDialogTask] = useState<Task | null>(null);
@@ -118,7 +121,24 @@ export default function GanttPage() {
     () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed: shownSidebarCollapsed }),
     [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, shownSidebarCollapsed],
   );
-  const model = useGanttModel(data, options, viewport);
+  const comparison = useBaselineComparison(chosenBaselineId, baselineBarsShown);
+  // The lane of deleted tasks takes its height from the room the section blocks may share.
+  const blocksViewport = useMemo(
+    () => (comparison.laneHeight > 0 ? { width: viewport.width, height: Math.max(0, viewport.height - comparison.laneHeight) } : viewport),
+    [viewport, comparison.laneHeight],
+  );
+  const model = useGanttModel(data, options, blocksViewport);
+  const links = useGanttLinks({
+    model,
+    tasks,
+    dependencies,
+    exceptions: data.exceptions,
+    zoom,
+    collapsedSections,
+    sidebarCollapsed: shownSidebarCollapsed,
+    criticalPathShown,
+    baseline: comparison.match,
+  });
   const assignees = useMemo(() => assigneeOptions(tasks), [tasks]);
   const editing = useGanttEditing({
     frame,
@@ -224,7 +244,14 @@ export default function GanttPage() {
               onSnapStep={setSnapStep}
               onExport={exporter.onExport}
             />
-            <BaselineButton baselines={baselinesQuery.data ?? NO_BASELINES} />
+            <BaselineButton
+              baselines={baselinesQuery.data ?? NO_BASELINES}
+              chosenId={chosenBaselineId}
+              barsShown={baselineBarsShown}
+              onChoose={setChosenBaselineId}
+              onBarsShown={setBaselineBarsShown}
+              onDeleted={(id) => setChosenBaselineId((chosen) => (chosen === id ? null : chosen))}
+            />
           </>
         }
       />
@@ -275,6 +302,11 @@ export default function GanttPage() {
               onToggleSidebar={onToggleSidebar}
               onSelectTask={onSelectTask}
               onZoomFactor={setZoomFactor}
+              arrowLayer={links.underlay}
+              linkLayer={links.linkLayer}
+              barDecorations={links.barDecorations}
+              tooltipExtra={links.tooltipExtra}
+              lane={links.lane}
             />
           </BarDragContext.Provider>
         )}
@@ -282,6 +314,7 @@ export default function GanttPage() {
 
       {editing.menus}
       {exporter.dialogs}
+      {links.dialogs}
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
       {importOpen && (
         <Suspense fallback={null}>

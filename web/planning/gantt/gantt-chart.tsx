@@ -9,7 +9,8 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import type { Id, TaskDependency } from '../../records';
 import { toDateKey } from '../date-keys';
 import { BarTooltip, type HoveredBar } from './bar-tooltip';
-import { ChartBars } from './chart-bars';
+import { ChartBars, type BarDecorations } from './chart-bars';
+import { ChartViewContext, type ChartView } from './chart-view';
 import { ChartGrid } from './chart-grid';
 import { ChartHeader, type DayMenuAnchor } from './chart-header';
 import { SidebarHeaderCell, SidebarRows } from './chart-sidebar';
@@ -40,6 +41,14 @@ export interface GanttChartProps {
   arrowLayer?: ReactNode;
   /** Editing overlays (ghosts, cards), drawn above the bars. */
   overlayLayer?: ReactNode;
+  /** What the dependency, critical-path and occurrence features add to the bars. */
+  barDecorations?: BarDecorations;
+  /** The link being drawn, above the bars. */
+  linkLayer?: ReactNode;
+  /** Lines added at the end of a bar's tooltip (baseline comparison, occurrence hint). */
+  tooltipExtra?: (bar: PlacedBar) => ReactNode;
+  /** A lane below the last section (tasks deleted since the chosen baseline). */
+  lane?: { height: number; sidebar: ReactNode; chart: ReactNode } | null;
   onDayMenu?: (dayIndex: number, anchor: DayMenuAnchor) => void;
   onTaskRowMenu?: (task: GanttTask, event: MouseEvent) => void;
   /** Pointer handlers and cursor of the scroll frame: the editing gestures (drag, draw, pan). */
@@ -166,7 +175,10 @@ export function GanttChart(props: GanttChartProps) {
   );
 
   const { sidebarWidth, gridWidth, totalWidth } = model;
-  const bodyHeight = model.vertical.bodyHeight;
+  const blocksHeight = model.vertical.bodyHeight;
+  const lane = props.lane ?? null;
+  const bodyHeight = blocksHeight + (lane?.height ?? 0);
+  const chartView = useMemo<ChartView>(() => ({ spanX, spanY }), [spanX, spanY]);
 
   return (
     <div
@@ -196,6 +208,7 @@ export function GanttChart(props: GanttChartProps) {
           )}
         </div>
 
+        <ChartViewContext.Provider value={chartView}>
         <div className="flex" style={{ height: bodyHeight }}>
           <div className="sticky left-0 z-20 shrink-0 border-r-2 bg-card" style={{ width: sidebarWidth, height: bodyHeight }} data-gantt-sidebar>
             <SidebarRows
@@ -208,6 +221,11 @@ export function GanttChart(props: GanttChartProps) {
               onSelectTask={props.onSelectTask}
               onTaskRowMenu={props.onTaskRowMenu}
             />
+            {lane && (
+              <div className="absolute inset-x-0" style={{ top: blocksHeight, height: lane.height }}>
+                {lane.sidebar}
+              </div>
+            )}
           </div>
           <div className="relative shrink-0" style={{ width: gridWidth, height: bodyHeight }} data-gantt-grid>
             {days && (
@@ -231,13 +249,27 @@ export function GanttChart(props: GanttChartProps) {
               spanX={spanX}
               onSelect={props.onSelectTask}
               onHover={onHover}
+              decorations={props.barDecorations}
             />
+            {lane && (
+              <div className="absolute inset-x-0" style={{ top: blocksHeight, height: lane.height }}>
+                {lane.chart}
+              </div>
+            )}
+            {props.linkLayer}
             {props.overlayLayer}
           </div>
         </div>
+        </ChartViewContext.Provider>
       </div>
       {hovered && !renderAll && !props.tooltipSuppressed && (
-        <BarTooltip hovered={hovered} workday={model.workday} dependencies={props.dependencies} titlesById={model.titlesById} />
+        <BarTooltip
+          hovered={hovered}
+          workday={model.workday}
+          dependencies={props.dependencies}
+          titlesById={model.titlesById}
+          extra={props.tooltipExtra?.(hovered.bar)}
+        />
       )}
     </div>
   );
