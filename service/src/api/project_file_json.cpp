@@ -433,7 +433,7 @@ void readPlanning(const json::object& planning, store::ProjectData& d, const std
     t.id = readId(o, path, taskIds);
     checked(path, [&] {
       domain::applyTaskFields(t, o, true);
-      domain::normaliseTask(t);
+      domain::normaliseTask(t, domain::Completion::AsStored);
     });
     checkReference(sectionIds, t.sectionId, path + ".sectionId", "e phase");
     checkReference(milestoneIds, t.milestoneId, path + ".milestoneId", " jalon");
