@@ -119,6 +119,33 @@ TEST(PlanningReads, RecurrenceExceptionsOnlyFitOccurrencesOfDailyTasks) {
   EXPECT_EQ(except(c, json::object{{"taskId", task}, {"date", "2026-03-07"}, {"type", "skip"}}).status, 201);
 }
 
+// No occurrence is drawn outside the TPI window, so no exception is stored there; the window
+// grows with the project's end.
+TEST(PlanningReads, RecurrenceExceptionsStayInsideTheTpiWindow) {
+  ServiceProcess svc;
+  auto c = desktopClient(svc);
+  auto settings = validSettings();
+  settings["startDate"] = "2026-03-03";
+  settings["endDate"] = "2026-03-10";
+  ASSERT_EQ(c.put("/api/project-settings", settings).status, 200);
+  int64_t task = dailyTask(c, createSection(c, "Documentation"));  // 2 to 13 March
+
+  for (const char* date : {"2026-03-02", "2026-03-11", "2026-03-13"}) {
+    auto r = except(c, json::object{{"taskId", task}, {"date", date}, {"type", "skip"}});
+    EXPECT_EQ(r.status, 400) << date;
+    EXPECT_EQ(errorOf(r), "Ce jour est en dehors de la période du TPI.") << date;
+  }
+  EXPECT_EQ(countOf(c, "/api/task-recurrence-exceptions"), 0u);
+  for (const char* date : {"2026-03-03", "2026-03-10"})
+    EXPECT_EQ(except(c, json::object{{"taskId", task}, {"date", date}, {"type", "skip"}}).status, 201) << date;
+
+  // Both ends of the window count; moving the end takes the day in.
+  ASSERT_EQ(c.put("/api/project-settings", json::object{{"endDate", "2026-03-13"}}).status, 200);
+  auto r = except(c, json::object{{"taskId", task}, {"date", "2026-03-13"}, {"type", "override"}, {"title", "Bilan"}});
+  EXPECT_EQ(r.status, 201) << r.body;
+  EXPECT_EQ(countOf(c, "/api/task-recurrence-exceptions"), 3u);
+}
+
 TEST(PlanningReads, BaselinesFreezeTheTasksAndOutliveThem) {
   ServiceProcess svc;
   auto c = desktopClient(svc);
