@@ -34,9 +34,11 @@ bool isHexColor(std::string_view t) {
 void applyMilestoneFields(Milestone& m, const boost::json::object& body, bool creating) {
   api::Fields f(body);
   if (creating || f.has("name")) {
+    // Stored trimmed; the two-character minimum belongs to the form, which counts the spaces
+    // it sends ("  a" passes there and is stored "a").
     auto name = f.optText("name");
-    if (!name || utf8Length(*name) < 2) throw badRequest("Le nom doit faire au moins 2 caractères.");
-    if (name->size() > 500) throw badRequest("Le nom est trop long (500 caractères au plus).");
+    if (!name) throw badRequest("Le nom du jalon est requis.");
+    if (utf8Length(*name) > 500) throw badRequest("Le nom est trop long (500 caractères au plus).");
     m.name = *name;
   }
   if (creating || f.has("date")) {
