@@ -2,6 +2,7 @@
 
 #include "api/json_input.hpp"
 #include "domain/dates.hpp"
+#include "domain/text.hpp"
 #include "http/message.hpp"
 
 #include <boost/json.hpp>
@@ -11,18 +12,6 @@
 namespace orvane::domain {
 
 using http::badRequest;
-
-namespace {
-
-// Length in characters, not bytes, so that "Été" counts three.
-size_t utf8Length(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
 
 bool isHexColor(std::string_view t) {
   if (t.size() != 7 || t[0] != '#') return false;
@@ -38,7 +27,7 @@ void applyMilestoneFields(Milestone& m, const boost::json::object& body, bool cr
     // it sends ("  a" passes there and is stored "a").
     auto name = f.optText("name");
     if (!name) throw badRequest("Le nom du jalon est requis.");
-    if (utf8Length(*name) > 500) throw badRequest("Le nom est trop long (500 caractères au plus).");
+    if (characterCount(*name) > 500) throw badRequest("Le nom est trop long (500 caractères au plus).");
     m.name = *name;
   }
   if (creating || f.has("date")) {

@@ -159,6 +159,12 @@ TEST(PlanningReads, BaselinesFreezeTheTasksAndOutliveThem) {
   int64_t tester = createTask(c, taskBody("Tester", section, "2026-03-05"));
 
   EXPECT_EQ(errorOf(c.post("/api/baselines", json::object{{"name", "  "}})), "Le nom de la baseline est requis.");
+  // 200 characters, accented ones included, and no more.
+  std::string longest;
+  for (int i = 0; i < 200; ++i) longest += "é";
+  EXPECT_EQ(errorOf(c.post("/api/baselines", json::object{{"name", longest + "e"}})),
+            "Le nom de la baseline est trop long (200 caractères au plus).");
+  EXPECT_EQ(countOf(c, "/api/baselines"), 0u);
   auto created = c.post("/api/baselines", json::object{{"name", "Plan initial"}});
   ASSERT_EQ(created.status, 201) << created.body;
   EXPECT_EQ(objectOf(created).at("taskCount").as_int64(), 2);
@@ -169,6 +175,11 @@ TEST(PlanningReads, BaselinesFreezeTheTasksAndOutliveThem) {
                 .status,
             200);
   ASSERT_EQ(c.del("/api/tasks/" + std::to_string(tester)).status, 204);
+
+  auto accented = c.post("/api/baselines", json::object{{"name", "  " + longest + " "}});
+  ASSERT_EQ(accented.status, 201) << accented.body;
+  EXPECT_EQ(objectOf(accented).at("name"), longest.c_str());
+  ASSERT_EQ(c.del("/api/baselines/" + std::to_string(idOf(accented))).status, 204);
 
   auto list = arrayOf(c.get("/api/baselines"));
   ASSERT_EQ(list.size(), 1u);
