@@ -4,7 +4,7 @@ import { dismissToast } from "../components";
 import { flushPrintCopies } from "./dossier/print-copy";
 import {
   card,
-  editorOf,
+  findEditor,
   fakeDossierService,
   renderDossier,
   reportDocument,
@@ -75,6 +75,7 @@ describe("the sections", () => {
     expect(within(sectionHeader("Introduction")).getByText("3 car.")).toBeInTheDocument();
     expect(within(sectionHeader("Analyse")).getByText("9 car.")).toBeInTheDocument();
     expect(sectionHeader("Introduction")).toHaveAttribute("aria-expanded", "true");
+    await screen.findByRole("textbox", { name: "Introduction" });
     expect(screen.getAllByRole("textbox")).toHaveLength(1);
     expect(card("Introduction").querySelector("[data-section-bar]")).toHaveAttribute("data-tone", "amber");
     expect(card("Analyse").querySelector("[data-section-bar]")).toBeNull();
@@ -82,8 +83,8 @@ describe("the sections", () => {
     await user.click(sectionHeader("Introduction"));
     expect(screen.queryAllByRole("textbox")).toHaveLength(0);
     await user.click(sectionHeader("Analyse"));
+    expect(await screen.findByRole("textbox", { name: "Analyse" })).toBeInTheDocument();
     expect(screen.getAllByRole("textbox")).toHaveLength(1);
-    expect(screen.getByRole("textbox", { name: "Analyse" })).toBeInTheDocument();
   });
 
   it("counts an edit at once: Modifié, the section's length, the report length, the banner", async () => {
@@ -92,7 +93,7 @@ describe("the sections", () => {
     await screen.findByRole("heading", { level: 1 });
     expect(screen.queryByText(/section\(s\) modifiée\(s\)/)).not.toBeInTheDocument();
 
-    typeInto("Introduction", " & hiver");
+    await typeInto("Introduction", " & hiver");
     // "Été &amp; hiver": 15 characters.
     expect(within(card("Introduction")).getByText("Modifié")).toBeInTheDocument();
     expect(within(sectionHeader("Introduction")).getByText("15 car.")).toBeInTheDocument();
@@ -101,13 +102,13 @@ describe("the sections", () => {
     expect(screen.getByText("1 section(s) modifiée(s) non sauvegardée(s)")).toBeInTheDocument();
 
     await user.click(sectionHeader("Analyse"));
-    typeInto("Analyse", "!");
+    await typeInto("Analyse", "!");
     expect(screen.getByText("2 section(s) modifiée(s) non sauvegardée(s)")).toBeInTheDocument();
     // Closing a section keeps its edit.
     await user.click(sectionHeader("Introduction"));
     expect(within(card("Introduction")).getByText("Modifié")).toBeInTheDocument();
     await user.click(sectionHeader("Introduction"));
-    expect(editorOf("Introduction").getHTML()).toBe("<p>Été &amp; hiver</p>");
+    expect((await findEditor("Introduction")).getHTML()).toBe("<p>Été &amp; hiver</p>");
   });
 });
 
@@ -116,9 +117,9 @@ describe("saving", () => {
     const service = fakeDossierService([threeSections()]);
     const { user } = renderDossier();
     await screen.findByRole("heading", { level: 1 });
-    typeInto("Introduction", " A");
+    await typeInto("Introduction", " A");
     await user.click(sectionHeader("Analyse"));
-    typeInto("Analyse", " B");
+    await typeInto("Analyse", " B");
     const readsBefore = service.to("GET", "/api/documents/1").length;
 
     await user.click(screen.getByRole("button", { name: "Sauvegarder tout" }));
@@ -129,7 +130,7 @@ describe("saving", () => {
     expect(service.to("GET", "/api/documents/1").length).toBe(readsBefore + 1);
     expect(shownToast()).toEqual({ title: "Sauvegarde", description: "Toutes les sections ont été enregistrées.", variant: "default" });
     expect(within(card("Introduction")).queryByText("Modifié")).not.toBeInTheDocument();
-    expect(editorOf("Introduction").getHTML()).toBe("<p>Été A</p>");
+    expect((await findEditor("Introduction")).getHTML()).toBe("<p>Été A</p>");
   });
 
   it("keeps every edit when one save fails, and says so", async () => {
@@ -139,17 +140,17 @@ describe("saving", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { user } = renderDossier();
     await screen.findByRole("heading", { level: 1 });
-    typeInto("Introduction", " A");
+    await typeInto("Introduction", " A");
     await user.click(sectionHeader("Analyse"));
-    typeInto("Analyse", " B");
+    await typeInto("Analyse", " B");
 
     await user.click(screen.getByRole("button", { name: "Sauvegarder tout" }));
     await waitFor(() => expect(shownToast()?.title).toBe("Erreur"));
     expect(shownToast()).toEqual({ title: "Erreur", description: "Impossible d'enregistrer les sections.", variant: "destructive" });
     expect(service.to("PUT", "/api/documents/1/sections/11")).toHaveLength(1);
     expect(screen.getByText("2 section(s) modifiée(s) non sauvegardée(s)")).toBeInTheDocument();
-    expect(editorOf("Introduction").getHTML()).toBe("<p>Été A</p>");
-    expect(editorOf("Analyse").getHTML()).toBe("<p>a &amp; b B</p>");
+    expect((await findEditor("Introduction")).getHTML()).toBe("<p>Été A</p>");
+    expect((await findEditor("Analyse")).getHTML()).toBe("<p>a &amp; b B</p>");
     expect(screen.getByRole("button", { name: "Sauvegarder tout" })).toBeEnabled();
   });
 
@@ -158,18 +159,18 @@ describe("saving", () => {
     fakeDossierService([threeSections()]);
     const { user } = renderDossier();
     await screen.findByRole("heading", { level: 1 });
-    typeInto("Introduction", " A");
+    await typeInto("Introduction", " A");
     // The next request, the section's save, waits for the test.
     vi.mocked(fetch).mockImplementationOnce(async () => {
       const reply = await held.reply;
       return new Response(JSON.stringify(reply.body), { status: reply.status, headers: { "content-type": "application/json" } });
     });
     await user.click(screen.getByRole("button", { name: "Sauvegarder tout" }));
-    typeInto("Introduction", "B");
+    await typeInto("Introduction", "B");
     held.release({ status: 200, body: section(11, "Introduction", "<p>Été A</p>") });
     await waitFor(() => expect(shownToast()?.title).toBe("Sauvegarde"));
     expect(screen.getByText("1 section(s) modifiée(s) non sauvegardée(s)")).toBeInTheDocument();
-    expect(editorOf("Introduction").getHTML()).toBe("<p>Été AB</p>");
+    expect((await findEditor("Introduction")).getHTML()).toBe("<p>Été AB</p>");
   });
 });
 
@@ -179,9 +180,9 @@ describe("versions and status", () => {
     const { user } = renderDossier();
     await screen.findByRole("heading", { level: 1 });
     expect(screen.getByRole("button", { name: "Versions (0)" })).toBeInTheDocument();
-    typeInto("Introduction", " A");
+    await typeInto("Introduction", " A");
     await user.click(sectionHeader("Analyse"));
-    typeInto("Analyse", " B");
+    await typeInto("Analyse", " B");
 
     await user.click(screen.getByRole("button", { name: "Créer version" }));
     await waitFor(() => expect(shownToast()?.title).toBe("Version créée"));
@@ -209,7 +210,7 @@ describe("versions and status", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { user } = renderDossier();
     await screen.findByRole("heading", { level: 1 });
-    typeInto("Introduction", " A");
+    await typeInto("Introduction", " A");
     await user.click(screen.getByRole("button", { name: "Créer version" }));
     await waitFor(() => expect(shownToast()?.description).toBe("Impossible d'enregistrer les sections."));
     await waitFor(() => expect(screen.getByRole("button", { name: "Créer version" })).toBeEnabled());
@@ -248,11 +249,11 @@ describe("leaving with pending edits", () => {
     await act(() => router.navigate("/dossier"));
 
     await screen.findByRole("heading", { level: 1 });
-    typeInto("Introduction", " A");
+    await typeInto("Introduction", " A");
     await user.click(screen.getByRole("link", { name: "Livrables" }));
     expect(confirm).toHaveBeenCalledWith("Des modifications ne sont pas sauvegardées. Quitter la page ?");
     expect(router.state.location.pathname).toBe("/dossier");
-    expect(editorOf("Introduction").getHTML()).toBe("<p>Été A</p>");
+    expect((await findEditor("Introduction")).getHTML()).toBe("<p>Été A</p>");
   });
 });
 
@@ -266,7 +267,7 @@ describe("printing", () => {
     ]);
     const { user } = renderDossier();
     await screen.findByRole("heading", { level: 1 });
-    typeInto("Introduction", " et modifié");
+    await typeInto("Introduction", " et modifié");
     const titles: string[] = [];
     vi.spyOn(window, "print").mockImplementation(() => {
       titles.push(document.title);
@@ -295,11 +296,11 @@ describe("printing", () => {
       await act(() => vi.advanceTimersByTimeAsync(10));
       const copy = () => document.querySelector("[data-print-section] div")!.innerHTML;
       expect(copy()).toBe("<p>Début</p>");
-      typeInto("Introduction", " suite");
+      await typeInto("Introduction", " suite");
       expect(copy()).toBe("<p>Début</p>");
       flushPrintCopies();
       expect(copy()).toBe("<p>Début suite</p>");
-      typeInto("Introduction", "!");
+      await typeInto("Introduction", "!");
       await act(() => vi.advanceTimersByTimeAsync(1_000));
       expect(copy()).toBe("<p>Début suite!</p>");
     } finally {

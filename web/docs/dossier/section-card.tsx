@@ -2,12 +2,15 @@
 // its printed copy. Closed sections have no editor at all, which keeps a long report light.
 
 import { ChevronRight } from "lucide-react";
-import { memo, useCallback } from "react";
+import { lazy, memo, Suspense, useCallback } from "react";
 import { Card, cn } from "../../components";
 import type { DocumentSection, Id } from "../../records";
 import { formatCount, sectionHeaderBar, TONE_FILL } from "./dossier-rules";
 import { PrintCopy } from "./print-copy";
-import { SectionEditor } from "./section-editor";
+import { EditorPlaceholder } from "./editor-placeholder";
+
+// The editor and its libraries load with the first open section, after the page is drawn.
+const SectionEditor = lazy(() => import("./section-editor").then((module) => ({ default: module.SectionEditor })));
 
 export interface SectionCardProps {
   section: DocumentSection;
@@ -58,13 +61,15 @@ export const SectionCard = memo(function SectionCard({
       </button>
       {open && (
         <div id={bodyId} className="no-print px-4 pb-4">
-          <SectionEditor
-            label={section.title}
-            content={text}
-            minChars={section.minChars}
-            maxChars={section.maxChars}
-            onChange={onChange}
-          />
+          <Suspense fallback={<EditorPlaceholder />}>
+            <SectionEditor
+              label={section.title}
+              content={text}
+              minChars={section.minChars}
+              maxChars={section.maxChars}
+              onChange={onChange}
+            />
+          </Suspense>
         </div>
       )}
       <PrintCopy title={section.title} text={text} />

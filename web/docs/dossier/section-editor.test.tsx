@@ -133,6 +133,15 @@ describe("SectionEditor", () => {
     expect(screen.getByRole("button", { name: "Refaire" })).toBeEnabled();
   });
 
+  it("reads a long text in a task of its own before building the editor on it", async () => {
+    const long = `<h2>Titre</h2>${"<p>Un paragraphe de texte assez long pour compter.</p>".repeat(500)}`;
+    renderEditor(long);
+    expect(screen.getByText("Chargement de l'éditeur…")).toBeInTheDocument();
+    expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
+    await screen.findByRole("textbox", { name: "Analyse" });
+    expect(editorOf("Analyse").getHTML()).toBe(long);
+  });
+
   it("shows each button's tooltip", async () => {
     renderEditor("<p>abc</p>");
     await userEvent.hover(screen.getByRole("button", { name: "Liste numerotee" }));

@@ -1,9 +1,16 @@
 // The rich-text editor of one section: toolbar, character count against the section's limits,
 // and the refusal of any change that would pass its maximum.
 
-import { CharacterCount } from "@tiptap/extension-character-count";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
-import { EditorContent, Extension, useEditor, useEditorState, type Editor } from "@tiptap/react";
+import {
+  EditorContent,
+  Extension,
+  generateJSON,
+  useEditor,
+  useEditorState,
+  type Content,
+  type Editor,
+} from "@tiptap/react";
 import StarterKit from "@tiptap/starter-kit";
 import {
   Bold,
@@ -17,7 +24,7 @@ import {
   Undo2,
   type LucideIcon,
 } from "lucide-react";
-import { memo, useEffect, useRef } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import { cn, SimpleTooltip } from "../../components";
 import {
   acceptsLength,
@@ -27,6 +34,7 @@ import {
   TONE_FILL,
   TONE_TEXT,
 } from "./dossier-rules";
+import { EditorPlaceholder } from "./editor-placeholder";
 import { RICH_TEXT_CLASSES } from "./rich-text-style";
 import { countCharacters } from "./text-length";
 
@@ -34,16 +42,19 @@ import { countCharacters } from "./text-length";
 const OUTSIDE_TEXT = "dossier:outside-text";
 
 type DocNode = Editor["state"]["doc"];
-type CountStorage = { characterCount: { characters: (options?: { node?: DocNode }) => number } };
 
 // Documents are immutable: the toolbar, the bar and the limit count each one once.
 const counted = new WeakMap<DocNode, number>();
 
-/** The editor's character count of a document (by default its current one). */
-function characters(editor: Editor, node: DocNode = editor.state.doc): number {
+/**
+ * The character count of a document: its text, blocks joined without a separator, each line
+ * break or rule counting as one character (the character-count extension's text measure).
+ * Read from the document itself, so it holds in every state of the editor.
+ */
+function characters(node: DocNode): number {
   let count = counted.get(node);
   if (count === undefined) {
-    count = (editor.storage as unknown as CountStorage).characterCount.characters({ node });
+    count = countCharacters(node.textBetween(0, node.content.size, undefined, " "));
     counted.set(node, count);
   }
   return count;
@@ -56,19 +67,37 @@ const MaxLength = Extension.create<{ maxChars: number | null }>({
     return { maxChars: null };
   },
   addProseMirrorPlugins() {
-    const editor = this.editor;
     const maxChars = this.options.maxChars;
     return [
       new Plugin({
         key: new PluginKey("sectionMaxLength"),
         filterTransaction: (tr, state) => {
           if (maxChars === null || !tr.docChanged || tr.getMeta(OUTSIDE_TEXT)) return true;
-          return acceptsLength(characters(editor, state.doc), characters(editor, tr.doc), maxChars);
+          return acceptsLength(characters(state.doc), characters(tr.doc), maxChars);
         },
       }),
     ];
   },
 });
+
+// Heading levels and the link's behaviour; the trailing paragraph the kit would add after a
+// closing list or rule would count as an edit on the first click, so it is left out.
+const KIT = StarterKit.configure({
+  heading: { levels: [1, 2, 3, 4, 5, 6] },
+  link: { openOnClick: false },
+  trailingNode: false,
+});
+
+function editorExtensions(maxChars: number | null) {
+  return [KIT, MaxLength.configure({ maxChars })];
+}
+
+/**
+ * Texts longer than this are read into the editor's document in a task of their own before
+ * the editor is built in the next, so that opening a long section never holds the page for
+ * both at once.
+ */
+const LONG_TEXT = 20_000;
 
 interface ToolbarButton {
   label: string;
@@ -112,7 +141,7 @@ function Toolbar({ editor, minChars, maxChars }: { editor: Editor; minChars: num
     selector: ({ editor: e }) => ({
       active: BUTTONS.map((b) => b.active?.(e) ?? false),
       enabled: BUTTONS.map((b) => b.enabled?.(e) ?? true),
-      count: characters(e),
+      count: characters(e.state.doc),
     }),
   });
   const tone = editorCountTone(state.count, minChars, maxChars);
@@ -150,7 +179,7 @@ function Toolbar({ editor, minChars, maxChars }: { editor: Editor; minChars: num
 }
 
 function MinimumBar({ editor, minChars }: { editor: Editor; minChars: number }) {
-  const count = useEditorState({ editor, selector: ({ editor: e }) => characters(e) });
+  const count = useEditorState({ editor, selector: ({ editor: e }) => characters(e.state.doc) });
   const bar = editorMinimumBar(count, minChars)!;
   return (
     <div className="h-1 w-full overflow-hidden bg-muted" data-editor-minimum-bar data-tone={bar.tone}>
@@ -172,28 +201,45 @@ export interface SectionEditorProps {
  * The section's text in a rich-text editor. Every change hands the editor's HTML to `onChange`;
  * a `content` that differs from what the editor last gave out is taken in.
  */
-export const SectionEditor = memo(function SectionEditor({ label, content, minChars, maxChars, onChange }: SectionEditorProps) {
-  const lastGiven = useRef(content);
+export const SectionEditor = memo(function SectionEditor(props: SectionEditorProps) {
+  const [initial, setInitial] = useState<Content | null>(() => (props.content.length > LONG_TEXT ? null : props.content));
+  const firstContent = useRef(props.content);
+
+  useEffect(() => {
+    if (initial !== null) return;
+    const timer = window.setTimeout(() => setInitial(generateJSON(firstContent.current, editorExtensions(null))), 0);
+    return () => window.clearTimeout(timer);
+  }, [initial]);
+
+  if (initial === null) return <EditorPlaceholder />;
+  return <LoadedEditor {...props} initial={initial} firstContent={firstContent.current} />;
+});
+
+function LoadedEditor({
+  label,
+  content,
+  minChars,
+  maxChars,
+  onChange,
+  initial,
+  firstContent,
+}: SectionEditorProps & { initial: Content; firstContent: string }) {
+  const lastGiven = useRef(firstContent);
   const onChangeRef = useRef(onChange);
   onChangeRef.current = onChange;
 
   const editor = useEditor(
     {
-      extensions: [
-        StarterKit.configure({
-          heading: { levels: [1, 2, 3, 4, 5, 6] },
-          link: { openOnClick: false },
-          // An empty paragraph added after a closing list or rule would count as an edit on the first click.
-          trailingNode: false,
-        }),
-        CharacterCount.configure({ textCounter: countCharacters }),
-        MaxLength.configure({ maxChars }),
-      ],
-      content,
+      extensions: editorExtensions(maxChars),
+      content: initial,
       shouldRerenderOnTransaction: false,
       editorProps: {
         attributes: {
-          class: cn("min-h-[200px] px-4 py-3 outline-none", RICH_TEXT_CLASSES),
+          // Blocks out of view are neither laid out nor painted: a long section stays quick to type in.
+          class: cn(
+            "min-h-[200px] px-4 py-3 outline-none [&>*]:[content-visibility:auto] [&>*]:[contain-intrinsic-size:auto_3em]",
+            RICH_TEXT_CLASSES,
+          ),
           "aria-label": label,
           "aria-multiline": "true",
           role: "textbox",
@@ -224,4 +270,4 @@ export const SectionEditor = memo(function SectionEditor({ label, content, minCh
       {minChars !== null && <MinimumBar editor={editor} minChars={minChars} />}
     </div>
   );
-});
+}

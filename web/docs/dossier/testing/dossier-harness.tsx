@@ -105,9 +105,15 @@ export function editorOf(title: string): Editor {
   return area.editor;
 }
 
+/** The editor of an open section once it has loaded. */
+export async function findEditor(title: string): Promise<Editor> {
+  await screen.findByRole("textbox", { name: title });
+  return editorOf(title);
+}
+
 /** Types through the editor's own commands, as the keyboard would. */
-export function typeInto(title: string, text: string): void {
-  const editor = editorOf(title);
+export async function typeInto(title: string, text: string): Promise<void> {
+  const editor = await findEditor(title);
   act(() => {
     editor.chain().focus("end").insertContent(text).run();
   });
