@@ -21,15 +21,15 @@ export const SECTION_SHARES = [
 
 const EXTRA = ['données', 'utilisateur', 'sécurité', 'réseau', 'serveur', 'été', 'mise à jour', 'échéance', 'qualité'];
 
-function sentence(next) {
+function sentence(next, marks = true) {
   const words = [];
   const count = 8 + Math.floor(next() * 10);
   for (let i = 0; i < count; i += 1) {
     const pool = next() < 0.5 ? WORDS : EXTRA;
     let word = pool[Math.floor(next() * pool.length)].toLowerCase();
     const style = next();
-    if (style < 0.04) word = `<strong>${word}</strong>`;
-    else if (style < 0.07) word = `<em>${word}</em>`;
+    if (marks && style < 0.04) word = `<strong>${word}</strong>`;
+    else if (marks && style < 0.07) word = `<em>${word}</em>`;
     words.push(word);
   }
   const text = words.join(' ');
@@ -55,7 +55,7 @@ export function sectionHtml(target, next) {
   let block = 0;
   while (length < target) {
     let piece;
-    if (block % 9 === 4) piece = `<h2>${sentence(next).slice(0, 40)}</h2>`;
+    if (block % 9 === 4) piece = `<h2>${sentence(next, false).slice(0, 40).trim()}</h2>`;
     else if (block % 9 === 7) {
       const tag = next() < 0.5 ? 'ul' : 'ol';
       piece = `<${tag}>${[0, 1, 2].map(() => `<li><p>${sentence(next)}</p></li>`).join('')}</${tag}>`;

@@ -2,7 +2,7 @@
 // saved all at once, versioned, and printed.
 
 import { Clock, FileText, History, Printer, Save } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { useDocument, useDocuments, useDocumentVersions } from "../api";
 import { Badge, Button, Card, cn, SimpleSelect, Spinner } from "../components";
@@ -11,6 +11,7 @@ import {
   DOCUMENT_STATUS_OPTIONS,
   labelOf,
   type DocumentSection,
+  type DocumentStatus,
   type DocumentVersion,
   type DocumentWithSections,
   type Id,
@@ -53,7 +54,7 @@ function usePlainLengths(sections: readonly DocumentSection[], texts: readonly s
   });
 }
 
-function VersionsPanel({ versions }: { versions: DocumentVersion[] }) {
+const VersionsPanel = memo(function VersionsPanel({ versions }: { versions: DocumentVersion[] }) {
   return (
     <Card className="no-print grid gap-2 p-4" data-versions-panel>
       <h2 className="flex items-center gap-2 font-heading text-sm font-semibold">
@@ -73,6 +74,59 @@ function VersionsPanel({ versions }: { versions: DocumentVersion[] }) {
       </ul>
     </Card>
   );
+});
+
+interface HeaderControlsProps {
+  status: string;
+  versionCount: number;
+  showVersions: boolean;
+  creatingVersion: boolean;
+  onStatus: (status: DocumentStatus) => void;
+  onToggleVersions: () => void;
+  onPrint: () => void;
+  onCreateVersion: () => void;
+}
+
+// Its own component, so that a keystroke, which changes only the lengths, leaves it alone.
+const HeaderControls = memo(function HeaderControls({
+  status,
+  versionCount,
+  showVersions,
+  creatingVersion,
+  onStatus,
+  onToggleVersions,
+  onPrint,
+  onCreateVersion,
+}: HeaderControlsProps) {
+  return (
+    <div className="flex flex-wrap items-center gap-2">
+      <SimpleSelect
+        aria-label="Statut"
+        className="w-36"
+        value={isDocumentStatus(status) ? status : undefined}
+        options={DOCUMENT_STATUS_OPTIONS}
+        onValueChange={(value) => {
+          if (isDocumentStatus(value) && value !== status) onStatus(value);
+        }}
+      />
+      <Button variant="outline" aria-pressed={showVersions} onClick={onToggleVersions}>
+        <History aria-hidden="true" />
+        Versions ({versionCount})
+      </Button>
+      <Button variant="outline" onClick={onPrint}>
+        <Printer aria-hidden="true" />
+        PDF
+      </Button>
+      <Button loading={creatingVersion} onClick={onCreateVersion}>
+        Créer version
+      </Button>
+    </div>
+  );
+});
+
+function printDossier() {
+  flushPrintCopies();
+  printWithTitle(dossierPrintTitle(new Date()));
 }
 
 function DossierEditor({ document, versions }: { document: DocumentWithSections; versions: DocumentVersion[] }) {
@@ -102,10 +156,9 @@ function DossierEditor({ document, versions }: { document: DocumentWithSections;
   const reportLength = lengths.reduce((sum, n) => sum + n, 0);
   const bar = reportBar(reportLength);
 
-  const print = () => {
-    flushPrintCopies();
-    printWithTitle(dossierPrintTitle(new Date()));
-  };
+  const { changeStatus, createVersion } = edits;
+  const toggleVersions = useCallback(() => setShowVersions((on) => !on), []);
+  const onCreateVersion = useCallback(() => void createVersion(), [createVersion]);
 
   return (
     <div className="mx-auto grid w-full max-w-5xl gap-4 p-4 md:p-8 print:max-w-none print:p-0">
@@ -120,28 +173,16 @@ function DossierEditor({ document, versions }: { document: DocumentWithSections;
               {formatCount(reportLength)} / 15'000 – 22'000 caractères
             </p>
           </div>
-          <div className="flex flex-wrap items-center gap-2">
-            <SimpleSelect
-              aria-label="Statut"
-              className="w-36"
-              value={isDocumentStatus(document.status) ? document.status : undefined}
-              options={DOCUMENT_STATUS_OPTIONS}
-              onValueChange={(value) => {
-                if (isDocumentStatus(value) && value !== document.status) edits.changeStatus(value);
-              }}
-            />
-            <Button variant="outline" aria-pressed={showVersions} onClick={() => setShowVersions((on) => !on)}>
-              <History aria-hidden="true" />
-              Versions ({versions.length})
-            </Button>
-            <Button variant="outline" onClick={print}>
-              <Printer aria-hidden="true" />
-              PDF
-            </Button>
-            <Button loading={edits.creatingVersion} onClick={() => void edits.createVersion()}>
-              Créer version
-            </Button>
-          </div>
+          <HeaderControls
+            status={document.status}
+            versionCount={versions.length}
+            showVersions={showVersions}
+            creatingVersion={edits.creatingVersion}
+            onStatus={changeStatus}
+            onToggleVersions={toggleVersions}
+            onPrint={printDossier}
+            onCreateVersion={onCreateVersion}
+          />
         </div>
         <div className="h-2 w-full overflow-hidden rounded-full bg-muted" data-report-bar data-tone={bar.tone}>
           <div className={cn("h-full rounded-full transition-[width]", TONE_FILL[bar.tone])} style={{ width: `${bar.percent}%` }} />

@@ -135,16 +135,24 @@ const BUTTONS: ToolbarButton[] = [
   { label: "Refaire", icon: Redo2, run: (e) => e.chain().focus().redo().run(), enabled: (e) => e.can().redo() },
 ];
 
-function Toolbar({ editor, minChars, maxChars }: { editor: Editor; minChars: number | null; maxChars: number | null }) {
+// The buttons' states change with the selection and the history, not with every character:
+// the count has a component of its own so that typing does not redraw the nine buttons.
+const Toolbar = memo(function Toolbar({
+  editor,
+  minChars,
+  maxChars,
+}: {
+  editor: Editor;
+  minChars: number | null;
+  maxChars: number | null;
+}) {
   const state = useEditorState({
     editor,
     selector: ({ editor: e }) => ({
       active: BUTTONS.map((b) => b.active?.(e) ?? false),
       enabled: BUTTONS.map((b) => b.enabled?.(e) ?? true),
-      count: characters(e.state.doc),
     }),
   });
-  const tone = editorCountTone(state.count, minChars, maxChars);
   return (
     <div className="flex flex-wrap items-center justify-between gap-2 border-b bg-muted/40 px-2 py-1.5" role="toolbar" aria-label="Mise en forme">
       <div className="flex flex-wrap items-center gap-0.5">
@@ -169,16 +177,24 @@ function Toolbar({ editor, minChars, maxChars }: { editor: Editor; minChars: num
           </SimpleTooltip>
         ))}
       </div>
-      <p className="text-xs tabular-nums" data-editor-count>
-        <span className={cn("font-medium", TONE_TEXT[tone])}>{formatCount(state.count)} car.</span>
-        {minChars !== null && <span className="text-muted-foreground"> / min {minChars}</span>}
-        {maxChars !== null && <span className="text-muted-foreground"> / max {maxChars}</span>}
-      </p>
+      <CharacterCountText editor={editor} minChars={minChars} maxChars={maxChars} />
     </div>
+  );
+});
+
+function CharacterCountText({ editor, minChars, maxChars }: { editor: Editor; minChars: number | null; maxChars: number | null }) {
+  const count = useEditorState({ editor, selector: ({ editor: e }) => characters(e.state.doc) });
+  const tone = editorCountTone(count, minChars, maxChars);
+  return (
+    <p className="text-xs tabular-nums" data-editor-count>
+      <span className={cn("font-medium", TONE_TEXT[tone])}>{formatCount(count)} car.</span>
+      {minChars !== null && <span className="text-muted-foreground"> / min {minChars}</span>}
+      {maxChars !== null && <span className="text-muted-foreground"> / max {maxChars}</span>}
+    </p>
   );
 }
 
-function MinimumBar({ editor, minChars }: { editor: Editor; minChars: number }) {
+const MinimumBar = memo(function MinimumBar({ editor, minChars }: { editor: Editor; minChars: number }) {
   const count = useEditorState({ editor, selector: ({ editor: e }) => characters(e.state.doc) });
   const bar = editorMinimumBar(count, minChars)!;
   return (
@@ -186,7 +202,7 @@ function MinimumBar({ editor, minChars }: { editor: Editor; minChars: number }) 
       <div className={cn("h-full rounded-full", TONE_FILL[bar.tone])} style={{ width: `${bar.percent}%` }} />
     </div>
   );
-}
+});
 
 export interface SectionEditorProps {
   /** Accessible name of the writing area. */
@@ -235,11 +251,8 @@ function LoadedEditor({
       shouldRerenderOnTransaction: false,
       editorProps: {
         attributes: {
-          // Blocks out of view are neither laid out nor painted: a long section stays quick to type in.
-          class: cn(
-            "min-h-[200px] px-4 py-3 outline-none [&>*]:[content-visibility:auto] [&>*]:[contain-intrinsic-size:auto_3em]",
-            RICH_TEXT_CLASSES,
-          ),
+          // No content-visibility on the blocks: Chromium then puts Ctrl+End's caret short of the end.
+          class: cn("min-h-[200px] px-4 py-3 outline-none", RICH_TEXT_CLASSES),
           "aria-label": label,
           "aria-multiline": "true",
           role: "textbox",
