@@ -229,12 +229,12 @@ describe("versions and status", () => {
     const service = fakeDossierService([threeSections()]);
     const { user } = renderDossier();
     await screen.findByRole("heading", { level: 1 });
-    expect(screen.getByText("Brouillon", { selector: "span.rounded-full" })).toBeInTheDocument();
+    expect(document.querySelector("[data-status-badge]")).toHaveTextContent("Brouillon");
     await user.click(screen.getByRole("combobox", { name: "Statut" }));
     await user.click(await screen.findByRole("option", { name: "Validé" }));
     await waitFor(() => expect(shownToast()?.title).toBe("Statut mis à jour"));
     expect(service.to("PUT", "/api/documents/1").map((r) => r.body)).toEqual([{ status: "validated" }]);
-    expect(await screen.findByText("Validé", { selector: "span.rounded-full" })).toBeInTheDocument();
+    await waitFor(() => expect(document.querySelector("[data-status-badge]")).toHaveTextContent("Validé"));
   });
 });
 

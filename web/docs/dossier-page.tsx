@@ -167,7 +167,7 @@ function DossierEditor({ document, versions }: { document: DocumentWithSections;
           <div className="grid gap-1.5">
             <div className="flex flex-wrap items-center gap-2">
               <h1 className="font-heading text-2xl font-bold">{document.title}</h1>
-              <Badge variant={statusBadgeVariant(document.status)}>{labelOf(DOCUMENT_STATUS_LABELS, document.status)}</Badge>
+              <Badge variant={statusBadgeVariant(document.status)} data-status-badge>{labelOf(DOCUMENT_STATUS_LABELS, document.status)}</Badge>
             </div>
             <p className={cn("text-sm tabular-nums", TONE_TEXT[reportLengthTone(reportLength)])} data-report-length>
               {formatCount(reportLength)} / 15'000 – 22'000 caractères
