@@ -413,6 +413,11 @@ CREATE TABLE rate_limit_events (
 CREATE INDEX rate_limit_events_subject ON rate_limit_events(bucket, subject, at_ms);
 CREATE INDEX rate_limit_events_age ON rate_limit_events(bucket, at_ms);
 )SQL"},
+    // 5: a version keeps each section's length guides with its text.
+    {R"SQL(
+ALTER TABLE document_version_sections ADD COLUMN min_chars INTEGER;
+ALTER TABLE document_version_sections ADD COLUMN max_chars INTEGER;
+)SQL"},
 };
 
 // PostgreSQL keeps the version in a table (it has no user_version) and serializes the
