@@ -22,11 +22,10 @@ class DocumentsTest : public ::testing::Test {
 
   // The rows a refusal must leave as they were.
   std::string rows() {
-    return storeSql(svc,
-                    "SELECT 'd', id, title, type, status, updated_at FROM documents UNION ALL "
-                    "SELECT 's', id, title, content, min_chars, updated_at FROM document_sections UNION ALL "
-                    "SELECT 'v', id, version_number, created_at, document_id, '' FROM document_versions "
-                    "ORDER BY 1, 2");
+    return storeSql(svc, "SELECT id, title, type, status, updated_at FROM documents ORDER BY id") + "\n" +
+           storeSql(svc, "SELECT id, document_id, title, content, min_chars, max_chars, updated_at "
+                         "FROM document_sections ORDER BY id") +
+           "\n" + storeSql(svc, "SELECT id, document_id, version_number, created_at FROM document_versions ORDER BY id");
   }
 };
 
