@@ -4,6 +4,9 @@
 
 #include "project_fixture.hpp"
 
+#include <set>
+#include <thread>
+
 using namespace orvane::testing;
 
 namespace {
@@ -310,6 +313,23 @@ TEST_F(DocumentsTest, VersionsAreNumberedAndKeepWhatTheSectionsHeld) {
   EXPECT_EQ(sections[10].at("order"), 10);
   auto second = objectOf(alice.get(path(id, "/versions/" + std::to_string(v2.at("id").as_int64()))));
   EXPECT_EQ(second.at("sections").as_array()[0].at("content"), "<p>Deuxième jet</p>");
+}
+
+TEST_F(DocumentsTest, VersionsAskedAtOnceGetNumbersOfTheirOwn) {
+  // Two windows, or a double click: every request answered, no number given twice.
+  auto doc = create(alice, "Rapport");
+  std::string target = path(doc.at("id").as_int64(), "/versions");
+  std::vector<HttpResponse> answers(8);
+  std::vector<std::thread> callers;
+  for (auto& answer : answers) callers.emplace_back([&] { answer = alice.post(target); });
+  for (auto& t : callers) t.join();
+  std::set<int64_t> numbers;
+  for (const auto& a : answers) {
+    ASSERT_EQ(a.status, 201) << a.body;
+    numbers.insert(objectOf(a).at("versionNumber").as_int64());
+  }
+  EXPECT_EQ(numbers, (std::set<int64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(storeSql(svc, "SELECT COUNT(*) FROM document_version_sections"), "88");
 }
 
 TEST_F(DocumentsTest, DeletingADocumentTakesItsSectionsAndVersions) {
