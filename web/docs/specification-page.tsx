@@ -78,9 +78,9 @@ function Deliverables({ items }: { items: ChecklistItem[] }) {
 
 function HoursTableView({ table }: { table: HoursTable }) {
   const tint = "bg-muted/60 print:bg-gray-100 [print-color-adjust:exact]";
-  const cell = "border px-3 py-1.5";
+  const cell = "border px-3 py-1.5 print:border-gray-400";
   return (
-    <table className="w-full border-collapse border text-sm">
+    <table className="w-full border-collapse border text-sm print:border-gray-400">
       <thead className={tint}>
         <tr>
           <th className={`${cell} text-left`}>Phase</th>

@@ -39,7 +39,7 @@ export const PrintCopy = memo(function PrintCopy({ title, text }: { title: strin
   }, [text]);
 
   return (
-    <article className="hidden break-inside-auto print:block" data-print-section>
+    <article className="hidden break-inside-auto print:block print:text-black" data-print-section>
       <h2 className="mb-2 mt-6 text-lg font-bold">{title}</h2>
       <div ref={body} className={RICH_TEXT_CLASSES} />
     </article>

@@ -38,7 +38,10 @@ export const SectionCard = memo(function SectionCard({
   const onChange = useCallback((html: string) => onEdit(section.id, html), [onEdit, section.id]);
   const bodyId = `dossier-section-${section.id}`;
   return (
-    <Card className="overflow-hidden print:overflow-visible print:rounded-none print:border-0 print:shadow-none" data-section-card>
+    <Card
+      className="overflow-hidden print:overflow-visible print:rounded-none print:border-0 print:bg-white print:text-black print:shadow-none"
+      data-section-card
+    >
       <button
         type="button"
         className="no-print flex w-full items-center gap-3 px-4 py-3 text-left hover:bg-muted/50"
