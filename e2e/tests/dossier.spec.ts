@@ -209,7 +209,7 @@ test.describe("dossier editor", () => {
     await seedDossier(hosted, context);
     await openDossier(page, hosted);
     await header(page, "Conclusion").click();
-    const count = page.locator("[data-section-card]", { has: header(page, "Conclusion") }).locator("[data-editor-count]");
+    const count = page.locator("[data-section-card]").filter({ has: editor(page, "Conclusion") }).locator("[data-editor-count]");
     await expect(count).toHaveText("5 car. / max 5");
     await typeAtEnd(page, "Conclusion", "fgh");
     await expect(editor(page, "Conclusion")).toHaveText("abcde");

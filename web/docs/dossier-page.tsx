@@ -100,15 +100,16 @@ const HeaderControls = memo(function HeaderControls({
 }: HeaderControlsProps) {
   return (
     <div className="flex flex-wrap items-center gap-2">
-      <SimpleSelect
-        aria-label="Statut"
-        className="w-36"
-        value={isDocumentStatus(status) ? status : undefined}
-        options={DOCUMENT_STATUS_OPTIONS}
-        onValueChange={(value) => {
-          if (isDocumentStatus(value) && value !== status) onStatus(value);
-        }}
-      />
+      <div className="w-36">
+        <SimpleSelect
+          aria-label="Statut"
+          value={isDocumentStatus(status) ? status : undefined}
+          options={DOCUMENT_STATUS_OPTIONS}
+          onValueChange={(value) => {
+            if (isDocumentStatus(value) && value !== status) onStatus(value);
+          }}
+        />
+      </div>
       <Button variant="outline" aria-pressed={showVersions} onClick={onToggleVersions}>
         <History aria-hidden="true" />
         Versions ({versionCount})
