@@ -68,11 +68,26 @@ async function stopTrace(cdp) {
   for (const main of mains) {
     for (const e of events) {
       if (e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.name === 'RunTask') {
-        tasks.push({ wall: e.dur / 1000, cpu: (e.tdur ?? e.dur) / 1000 });
+        const task = { wall: e.dur / 1000, cpu: (e.tdur ?? e.dur) / 1000 };
+        if (task.cpu > LONG_TASK_MS) task.parts = partsOf(events, main, e);
+        tasks.push(task);
       }
     }
   }
   return tasks;
+}
+
+/** What a long task spent its time on: its longest inner events, by CPU time. */
+function partsOf(events, main, task) {
+  const longest = new Map();
+  for (const e of events) {
+    if (e.pid !== main.pid || e.tid !== main.tid || e.ph !== 'X' || e === task) continue;
+    if (e.ts < task.ts || e.ts + e.dur > task.ts + task.dur) continue;
+    const data = e.args?.data ?? {};
+    const name = [e.name, data.functionName, data.url ? String(data.url).split('/').pop() : ''].filter(Boolean).join(' ');
+    longest.set(name, Math.max(longest.get(name) ?? 0, (e.tdur ?? e.dur) / 1000));
+  }
+  return [...longest].sort((a, b) => b[1] - a[1]).slice(0, 4).map(([name, cpu]) => `${name} ${cpu.toFixed(0)}`).join(', ');
 }
 
 function summary(tasks) {
@@ -84,6 +99,7 @@ function summary(tasks) {
     overWall,
     overCpu,
     cpuTotal: tasks.reduce((sum, t) => sum + t.cpu, 0),
+    cpuLong: tasks.filter((t) => t.parts).map((t) => `${t.cpu.toFixed(0)} ms: ${t.parts}`),
   };
 }
 
@@ -167,7 +183,8 @@ function line(label, runs, pick) {
 
 function tasksLine(label, runs, pick) {
   const s = runs.map(pick);
-  return `${label.padEnd(34)} max task wall ${s.map((x) => ms(x.maxWall)).join(' / ')}; CPU ${s.map((x) => ms(x.maxCpu)).join(' / ')}; over 50 ms wall [${s.map((x) => x.overWall.join(' ')).join(' | ')}], CPU [${s.map((x) => x.overCpu.join(' ')).join(' | ')}]`;
+  const detail = s.flatMap((x) => x.cpuLong).map((text) => `\n      CPU-long task ${text}`).join('');
+  return `${label.padEnd(34)} max task wall ${s.map((x) => ms(x.maxWall)).join(' / ')}; CPU ${s.map((x) => ms(x.maxCpu)).join(' / ')}; over 50 ms wall [${s.map((x) => x.overWall.join(' ')).join(' | ')}], CPU [${s.map((x) => x.overCpu.join(' ')).join(' | ')}]${detail}`;
 }
 
 const service = await startService();
