@@ -203,9 +203,11 @@ void applyCriterionFields(EvaluationCriterion& c, const json::object& body, bool
   }
   if (f.has("linkedTaskIds")) {
     const json::value* v = f.raw("linkedTaskIds");
+    const char* message = "Les tâches liées doivent être le texte d'une liste d'identifiants.";
     if (v->is_null()) c.linkedTaskIds.reset();
-    else if (v->is_string()) c.linkedTaskIds = parseLinkedTaskIds(v->as_string());
-    else throw badRequest("Les tâches liées doivent être le texte d'une liste d'identifiants.");
+    else if (!v->is_string()) throw badRequest(message);
+    // Written links must make sense; only reading is lenient with what was stored.
+    else if (!(c.linkedTaskIds = parseLinkedTaskIds(v->as_string()))) throw badRequest(message);
     if (c.linkedTaskIds && c.linkedTaskIds->empty()) c.linkedTaskIds.reset();
   }
   if (f.has("order")) c.order = readOrder(f);

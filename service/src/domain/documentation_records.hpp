@@ -65,7 +65,8 @@ struct EvaluationCriterion {
   std::string createdAt, updatedAt;
 };
 bool isCriterionCategory(std::string_view c);
-// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers.
+// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers (entries
+// that are not ids dropped); text that is not an array is refused.
 void applyCriterionFields(EvaluationCriterion& c, const boost::json::object& body, bool creating);
 // The record's text form: an array gives its whole positive numbers (others dropped); null,
 // or text that is not an array, gives none.
