@@ -2,6 +2,7 @@
 #include "api/routes.hpp"
 #include "app/context.hpp"
 #include "store/project_settings_repo.hpp"
+#include "store/risks_repo.hpp"
 
 #include <boost/json.hpp>
 
@@ -22,6 +23,8 @@ void registerProjectSettingsRoutes(http::Router& router) {
       auto current = store::loadProjectSettings(db, ctx.accountId());
       auto next = domain::applySettings(current, body);
       store::saveProjectSettings(db, ctx.accountId(), next);
+      // The risk register starts with its default categories when the project is made.
+      if (!current) store::ensureDefaultRiskCategories(db, ctx.accountId());
       return next;
     });
     return http::Response::json(200, domain::toJson(saved));

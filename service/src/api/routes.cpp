@@ -17,6 +17,8 @@ void registerAllRoutes(http::Router& router) {
   registerEvaluationCriteriaRoutes(router);
   registerProjectFileRoutes(router);
   registerKanbanExportRoutes(router);
+  registerRiskRoutes(router);
+  registerRiskCategoryRoutes(router);
 }
 
 }  // namespace orvane::api

@@ -21,5 +21,7 @@ void registerGanttImportRoutes(http::Router& router);
 void registerEvaluationCriteriaRoutes(http::Router& router);
 void registerProjectFileRoutes(http::Router& router);
 void registerKanbanExportRoutes(http::Router& router);
+void registerRiskRoutes(http::Router& router);
+void registerRiskCategoryRoutes(http::Router& router);
 
 }  // namespace orvane::api

@@ -123,50 +123,6 @@ void applyJournalFields(JournalEntry& e, const json::object& body, bool creating
   if (f.has("visaDate")) e.visaDate = readOptDate(f, "visaDate");
 }
 
-bool isRiskSeverity(std::string_view s) {
-  return s == "Acceptable" || s == "Tolérable" || s == "Indésirable" || s == "Intolérable";
-}
-
-bool isRiskLikelihood(std::string_view s) { return s == "Improbable" || s == "Possible" || s == "Probable"; }
-
-static bool isYesNo(std::string_view s) { return s == "Oui" || s == "Non"; }
-
-void applyRiskFields(Risk& r, const json::object& body, bool creating) {
-  api::Fields f(body);
-  if (creating || f.has("title")) {
-    r.title = f.requiredText("title", "Le titre du risque est requis.");
-    if (r.title.size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
-  }
-  if (creating || f.has("category")) {
-    r.category = f.requiredText("category", "La catégorie du risque est requise.");
-    if (r.category.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
-  }
-  setOptText(f, "description", r.description);
-  setOptText(f, "mitigationStrategy", r.mitigationStrategy);
-  const char* severity = "La gravité doit être « Acceptable », « Tolérable », « Indésirable » ou « Intolérable ».";
-  const char* likelihood = "La probabilité doit être « Improbable », « Possible » ou « Probable ».";
-  if (creating || f.has("beforeSeverity")) r.beforeSeverity = readChoice(f, "beforeSeverity", isRiskSeverity, severity);
-  if (creating || f.has("afterSeverity")) r.afterSeverity = readChoice(f, "afterSeverity", isRiskSeverity, severity);
-  if (creating || f.has("beforeLikelihood"))
-    r.beforeLikelihood = readChoice(f, "beforeLikelihood", isRiskLikelihood, likelihood);
-  if (creating || f.has("afterLikelihood"))
-    r.afterLikelihood = readChoice(f, "afterLikelihood", isRiskLikelihood, likelihood);
-  if (creating || f.has("canContinue"))
-    r.canContinue = readChoice(f, "canContinue", isYesNo, "La poursuite du projet doit être « Oui » ou « Non ».");
-  if (f.has("riskNumber")) {
-    r.riskNumber = f.optInt("riskNumber");
-    if (r.riskNumber && (*r.riskNumber < 1 || *r.riskNumber > 1000000))
-      throw badRequest("Le numéro du risque doit être un nombre entier positif.");
-  }
-  if (f.has("order")) r.order = readOrder(f);
-}
-
-void applyRiskCategoryFields(RiskCategory& c, const json::object& body) {
-  api::Fields f(body);
-  c.name = f.requiredText("name", "Le nom de la catégorie est requis.");
-  if (c.name.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
-}
-
 bool isCriterionCategory(std::string_view c) { return c == "dco" || c == "documentation" || c == "presentation"; }
 
 void applyCriterionFields(EvaluationCriterion& c, const json::object& body, bool creating) {
