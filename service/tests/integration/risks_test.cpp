@@ -3,6 +3,9 @@
 
 #include "project_fixture.hpp"
 
+#include <future>
+#include <set>
+
 using namespace orvane::testing;
 
 namespace {
@@ -85,6 +88,24 @@ TEST_F(RisksTest, NumbersComeFromACounterAndAreNeverGivenTwice) {
   create(alice, sent);
   EXPECT_EQ(titles(arrayOf(alice.get("/api/risks"))),
             (std::vector<std::string>{"Retard", "Quatrième", "Cinquième", "Sixième"}));
+}
+
+TEST_F(RisksTest, SimultaneousCreationsGetDistinctNumbers) {
+  std::vector<std::future<HttpResponse>> answers;
+  for (int i = 0; i < 12; ++i)
+    answers.push_back(std::async(std::launch::async, [&, i] {
+      return alice.post("/api/risks", riskBody("Risque " + std::to_string(i)));
+    }));
+  std::set<std::string> numbers;
+  for (auto& f : answers) {
+    auto r = f.get();
+    ASSERT_EQ(r.status, 201) << r.body;
+    numbers.insert(std::string(objectOf(r).at("riskNumber").as_string()));
+  }
+  std::set<std::string> expected;
+  for (int n = 1; n <= 12; ++n) expected.insert("R-" + std::to_string(n));
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(countOf(alice, "/api/risks"), 12u);
 }
 
 TEST_F(RisksTest, LevelsAreTheMatrixsWhateverIsSent) {
