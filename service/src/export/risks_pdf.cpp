@@ -75,8 +75,9 @@ std::string renderRisksPdf(const RiskRegister& reg) {
   flow.place(doc.text("Exporté le " + dottedDate(reg.exportDate), doc.contentWidth(), {9, false, colors::muted}));
   flow.skip(10);
 
-  // Widths in proportion, filling the page: the rating columns fit their longest word.
-  const double widths[] = {26, 68, 50, 146, 54, 58, 46, 146, 54, 58, 46, 52};
+  // Widths in proportion, filling the page: the number, category and rating columns fit their
+  // longest word ("R-1000", "Organisationnel", "Probabilité").
+  const double widths[] = {32, 60, 68, 140, 52, 57, 44, 140, 52, 57, 44, 52};
   double sum = 0;
   for (double w : widths) sum += w;
   std::vector<TableColumn> columns;
