@@ -75,7 +75,7 @@ TEST(RisksExport, TheRegisterReadsBackWithItsLevelsAndTheMatrix) {
 
   auto b = bob.get("/api/risks/export-pdf");
   ASSERT_EQ(b.status, 200);
-  auto bobText = pdfText(b.body);
+  auto bobText = squeezeSpaces(pdfText(b.body));
   EXPECT_NE(bobText.find("Secret de Bob"), std::string::npos);
   EXPECT_EQ(bobText.find("Panne"), std::string::npos);
 }
@@ -106,7 +106,7 @@ TEST(RisksExport, ALongRegisterRepeatsItsHeaderAndNeverSplitsARow) {
   std::vector<int> pageOf(count, -1);
   for (int p = 0; p < pages; ++p) {
     EXPECT_NE(texts[p].find("Page " + std::to_string(p + 1) + " / " + std::to_string(pages)), std::string::npos);
-    EXPECT_EQ(occurrences(texts[p], "Titre du risque"), 1u) << "header on page " << p + 1;
+    EXPECT_EQ(occurrences(squeezeSpaces(texts[p]), "Titre du risque"), 1u) << "header on page " << p + 1;
     for (int i = 0; i < count; ++i) {
       std::string n = std::to_string(i);
       bool start = texts[p].find("debut" + n + " ") != std::string::npos;
