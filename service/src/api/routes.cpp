@@ -18,6 +18,9 @@ void registerAllRoutes(http::Router& router) {
   registerDocumentRoutes(router);
   registerProjectFileRoutes(router);
   registerChecklistRoutes(router);
+  registerKanbanExportRoutes(router);
+  registerRiskRoutes(router);
+  registerRiskCategoryRoutes(router);
 }
 
 }  // namespace orvane::api

@@ -127,50 +127,6 @@ void applyJournalFields(JournalEntry& e, const json::object& body, bool creating
   if (f.has("visaDate")) e.visaDate = readOptDate(f, "visaDate");
 }
 
-bool isRiskSeverity(std::string_view s) {
-  return s == "Acceptable" || s == "Tolérable" || s == "Indésirable" || s == "Intolérable";
-}
-
-bool isRiskLikelihood(std::string_view s) { return s == "Improbable" || s == "Possible" || s == "Probable"; }
-
-static bool isYesNo(std::string_view s) { return s == "Oui" || s == "Non"; }
-
-void applyRiskFields(Risk& r, const json::object& body, bool creating) {
-  api::Fields f(body);
-  if (creating || f.has("title")) {
-    r.title = f.requiredText("title", "Le titre du risque est requis.");
-    if (r.title.size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
-  }
-  if (creating || f.has("category")) {
-    r.category = f.requiredText("category", "La catégorie du risque est requise.");
-    if (r.category.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
-  }
-  setOptText(f, "description", r.description);
-  setOptText(f, "mitigationStrategy", r.mitigationStrategy);
-  const char* severity = "La gravité doit être « Acceptable », « Tolérable », « Indésirable » ou « Intolérable ».";
-  const char* likelihood = "La probabilité doit être « Improbable », « Possible » ou « Probable ».";
-  if (creating || f.has("beforeSeverity")) r.beforeSeverity = readChoice(f, "beforeSeverity", isRiskSeverity, severity);
-  if (creating || f.has("afterSeverity")) r.afterSeverity = readChoice(f, "afterSeverity", isRiskSeverity, severity);
-  if (creating || f.has("beforeLikelihood"))
-    r.beforeLikelihood = readChoice(f, "beforeLikelihood", isRiskLikelihood, likelihood);
-  if (creating || f.has("afterLikelihood"))
-    r.afterLikelihood = readChoice(f, "afterLikelihood", isRiskLikelihood, likelihood);
-  if (creating || f.has("canContinue"))
-    r.canContinue = readChoice(f, "canContinue", isYesNo, "La poursuite du projet doit être « Oui » ou « Non ».");
-  if (f.has("riskNumber")) {
-    r.riskNumber = f.optInt("riskNumber");
-    if (r.riskNumber && (*r.riskNumber < 1 || *r.riskNumber > 1000000))
-      throw badRequest("Le numéro du risque doit être un nombre entier positif.");
-  }
-  if (f.has("order")) r.order = readOrder(f);
-}
-
-void applyRiskCategoryFields(RiskCategory& c, const json::object& body) {
-  api::Fields f(body);
-  c.name = f.requiredText("name", "Le nom de la catégorie est requis.");
-  if (c.name.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
-}
-
 bool isCriterionCategory(std::string_view c) { return c == "dco" || c == "documentation" || c == "presentation"; }
 
 void applyCriterionFields(EvaluationCriterion& c, const json::object& body, bool creating) {
@@ -207,9 +163,11 @@ void applyCriterionFields(EvaluationCriterion& c, const json::object& body, bool
   }
   if (f.has("linkedTaskIds")) {
     const json::value* v = f.raw("linkedTaskIds");
+    const char* message = "Les tâches liées doivent être le texte d'une liste d'identifiants.";
     if (v->is_null()) c.linkedTaskIds.reset();
-    else if (v->is_string()) c.linkedTaskIds = parseLinkedTaskIds(v->as_string());
-    else throw badRequest("Les tâches liées doivent être le texte d'une liste d'identifiants.");
+    else if (!v->is_string()) throw badRequest(message);
+    // Written links must make sense; only reading is lenient with what was stored.
+    else if (!(c.linkedTaskIds = parseLinkedTaskIds(v->as_string()))) throw badRequest(message);
     if (c.linkedTaskIds && c.linkedTaskIds->empty()) c.linkedTaskIds.reset();
   }
   if (f.has("order")) c.order = readOrder(f);

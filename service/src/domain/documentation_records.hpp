@@ -41,16 +41,13 @@ struct Risk {
   int64_t order = 0;  // place in the register
   std::string createdAt, updatedAt;
 };
-bool isRiskSeverity(std::string_view s);
-bool isRiskLikelihood(std::string_view s);
-void applyRiskFields(Risk& r, const boost::json::object& body, bool creating);
+// Its rules are in domain/risk_register.hpp.
 
 struct RiskCategory {
   int64_t id = 0;
   std::string name;
   std::string createdAt;
 };
-void applyRiskCategoryFields(RiskCategory& c, const boost::json::object& body);
 
 struct EvaluationCriterion {
   int64_t id = 0;
@@ -65,7 +62,8 @@ struct EvaluationCriterion {
   std::string createdAt, updatedAt;
 };
 bool isCriterionCategory(std::string_view c);
-// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers.
+// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers (entries
+// that are not ids dropped); text that is not an array is refused.
 void applyCriterionFields(EvaluationCriterion& c, const boost::json::object& body, bool creating);
 // The record's text form: an array gives its whole positive numbers (others dropped); null,
 // or text that is not an array, gives none.

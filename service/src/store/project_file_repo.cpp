@@ -5,6 +5,7 @@
 #include "store/documents_repo.hpp"
 #include "store/planning_reads_repo.hpp"
 #include "store/project_settings_repo.hpp"
+#include "store/risks_repo.hpp"
 #include "store/tasks_repo.hpp"
 
 #include <algorithm>
@@ -111,35 +112,9 @@ void readDocumentation(Database& db, int64_t account, ProjectData& p) {
       p.journal.push_back(std::move(e));
     }
   }
-  {
-    auto c = db.query(
-        "SELECT id, risk_number, title, category, description, before_severity, before_likelihood, "
-        "mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", created_at, updated_at "
-        "FROM risks WHERE account_id = ? ORDER BY \"order\", id",
-        account);
-    while (c.step()) {
-      domain::Risk r;
-      r.id = c.getInt(0);
-      r.riskNumber = c.getOptInt(1);
-      r.title = c.getText(2);
-      r.category = c.getText(3);
-      r.description = c.getOptText(4);
-      r.beforeSeverity = c.getText(5);
-      r.beforeLikelihood = c.getText(6);
-      r.mitigationStrategy = c.getOptText(7);
-      r.afterSeverity = c.getText(8);
-      r.afterLikelihood = c.getText(9);
-      r.canContinue = c.getText(10);
-      r.order = c.getInt(11);
-      r.createdAt = c.getText(12);
-      r.updatedAt = c.getText(13);
-      p.risks.push_back(std::move(r));
-    }
-  }
-  {
-    auto c = db.query("SELECT id, name, created_at FROM risk_categories WHERE account_id = ? ORDER BY id", account);
-    while (c.step()) p.riskCategories.push_back({c.getInt(0), c.getText(1), c.getText(2)});
-  }
+  p.risks = listRisks(db, account);
+  p.lastRiskNumber = lastRiskNumber(db, account);
+  p.riskCategories = listRiskCategories(db, account);
   p.criteria = listCriteria(db, account);
   std::sort(p.criteria.begin(), p.criteria.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   {
@@ -189,7 +164,8 @@ void deleteProject(Database& db, int64_t account) {
   // baselines; sections and versions with documents).
   for (const char* table :
        {"project_settings", "task_dependencies", "task_recurrence_exceptions", "baselines", "tasks", "sections",
-        "milestones", "sick_days", "journal_entries", "risks", "risk_categories", "evaluation_criteria",
+        "milestones", "sick_days", "journal_entries", "risks", "risk_categories", "risk_number_counters",
+        "evaluation_criteria",
         "checklist_items", "documents"})
     db.run(std::string("DELETE FROM ") + table + " WHERE account_id = ?", account);
 }
@@ -245,16 +221,15 @@ void writeDocumentation(Database& db, int64_t account, const ProjectData& p, con
            "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
            account, e.date, e.content, e.durationMinutes, e.startTime, e.phase, e.difficulties, e.problems,
            e.solutions, e.nextSteps, e.helpReceived, e.visaChecked, e.visaDate, e.createdAt, e.updatedAt);
-  for (const auto& r : p.risks)
-    db.run("INSERT INTO risks (account_id, risk_number, title, category, description, before_severity, "
-           "before_likelihood, mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", "
-           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           account, r.riskNumber, r.title, r.category, r.description, r.beforeSeverity, r.beforeLikelihood,
-           r.mitigationStrategy, r.afterSeverity, r.afterLikelihood, r.canContinue, r.order, r.createdAt,
-           r.updatedAt);
-  for (const auto& c : p.riskCategories)
-    db.run("INSERT INTO risk_categories (account_id, name, created_at) VALUES (?, ?, ?)", account, c.name,
-           c.createdAt);
+  int64_t lastNumber = p.lastRiskNumber;
+  for (auto r : p.risks) {
+    insertRisk(db, account, r);
+    if (r.riskNumber) lastNumber = std::max(lastNumber, *r.riskNumber);
+  }
+  setLastRiskNumber(db, account, lastNumber);
+  for (auto c : p.riskCategories) insertRiskCategory(db, account, c);
+  // A project has categories from its start; a file from before them gets the default ones.
+  if (p.settings) ensureDefaultRiskCategories(db, account);
   for (auto c : p.criteria) {
     if (c.linkedTaskIds)
       for (auto& id : *c.linkedTaskIds) id = taskIds.at(id);
