@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Active, Over } from '@dnd-kit/core';
 import type { TaskStatus } from '../../records';
-import { announcements, boardLayout, neighbourColumn, placeInColumn, type DraggedCard } from './keyboard';
+import { boardLayout, createAnnouncements, neighbourColumn, placeInColumn, type DraggedCard } from './keyboard';
 
 const box = (left: number, top: number, width: number, height: number) => ({ left, top, right: left + width, bottom: top + height });
 
@@ -40,19 +40,36 @@ describe('arrow keys', () => {
 });
 
 describe('announcements', () => {
-  const card = (status: TaskStatus, awaitedTitles: string[] = []): DraggedCard => ({ title: 'Maquette', status, awaitedTitles });
+  const card = (status: TaskStatus, awaitedCount = 0): DraggedCard => ({ title: 'Maquette', status, awaitedCount });
   const active = (data: DraggedCard) => ({ id: 7, data: { current: data } }) as unknown as Active;
   const over = (id: string) => ({ id }) as unknown as Over;
 
-  it('say in French where the card is', () => {
-    expect(announcements.onDragStart({ active: active(card('todo')) })).toBe('Tâche « Maquette » saisie dans la colonne « À faire ».');
-    expect(announcements.onDragOver({ active: active(card('todo')), over: over('blocked') })).toBe(
+  it('say in French where the card is, each column once as the card reaches it', () => {
+    const announcements = createAnnouncements();
+    const lifted = active(card('todo'));
+    const said = [
+      announcements.onDragStart({ active: lifted }),
+      // The card's own column, found at once on lifting: already named.
+      announcements.onDragOver({ active: lifted, over: over('todo') }),
+      announcements.onDragOver({ active: lifted, over: over('blocked') }),
+      announcements.onDragOver({ active: lifted, over: over('blocked') }),
+      announcements.onDragOver({ active: lifted, over: null }),
+      announcements.onDragOver({ active: lifted, over: over('todo') }),
+      announcements.onDragCancel({ active: lifted, over: over('todo') }),
+    ];
+    expect(said).toEqual([
+      'Tâche « Maquette » saisie dans la colonne « À faire ».',
+      undefined,
       'Tâche « Maquette » au-dessus de la colonne « Bloqué ».',
-    );
-    expect(announcements.onDragOver({ active: active(card('todo')), over: null })).toBe('Tâche « Maquette » hors des colonnes.');
-    expect(announcements.onDragCancel({ active: active(card('done')), over: null })).toBe(
-      'Déplacement annulé. La tâche « Maquette » reste dans la colonne « Terminé ».',
-    );
+      undefined,
+      'Tâche « Maquette » hors des colonnes.',
+      'Tâche « Maquette » au-dessus de la colonne « À faire ».',
+      'Déplacement annulé. La tâche « Maquette » reste dans la colonne « À faire ».',
+    ]);
+    // A second drag starts afresh.
+    const next = active(card('done'));
+    expect(announcements.onDragStart({ active: next })).toBe('Tâche « Maquette » saisie dans la colonne « Terminé ».');
+    expect(announcements.onDragOver({ active: next, over: over('done') })).toBeUndefined();
   });
 
   it.each<[string, DraggedCard, string | null, string]>([
@@ -61,11 +78,11 @@ describe('announcements', () => {
     ['outside', card('blocked'), null, 'Tâche « Maquette » reposée dans la colonne « Bloqué ».'],
     [
       'a refused completion',
-      card('blocked', ['API']),
+      card('blocked', 1),
       'done',
       'Déplacement refusé : la tâche « Maquette » attend des dépendances non terminées. Elle reste dans la colonne « Bloqué ».',
     ],
   ])('on drop: %s', (_name, data, target, text) => {
-    expect(announcements.onDragEnd({ active: active(data), over: target ? over(target) : null })).toBe(text);
+    expect(createAnnouncements().onDragEnd({ active: active(data), over: target ? over(target) : null })).toBe(text);
   });
 });

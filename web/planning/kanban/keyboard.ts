@@ -13,8 +13,8 @@ export interface DraggedCard {
   title: string;
   /** The column the card was drawn in when lifted. */
   status: TaskStatus;
-  /** Titles of the unfinished tasks it waits for. */
-  awaitedTitles: readonly string[];
+  /** Number of unfinished tasks it waits for. */
+  awaitedCount: number;
 }
 
 export type BoardLayout = 'row' | 'stack';
@@ -78,33 +78,44 @@ function cardOf(data: unknown): DraggedCard | undefined {
   return data && typeof data === 'object' && 'title' in data ? (data as DraggedCard) : undefined;
 }
 
-export const announcements: Announcements = {
-  onDragStart({ active }) {
-    const card = cardOf(active.data.current);
-    if (!card) return undefined;
-    return `Tâche « ${card.title} » saisie dans la colonne ${columnName(card.status)}.`;
-  },
-  onDragOver({ active, over }) {
-    const card = cardOf(active.data.current);
-    if (!card) return undefined;
-    if (!over) return `Tâche « ${card.title} » hors des colonnes.`;
-    return `Tâche « ${card.title} » au-dessus de la colonne ${columnName(over.id)}.`;
-  },
-  onDragEnd({ active, over }) {
-    const card = cardOf(active.data.current);
-    if (!card) return undefined;
-    const target = over?.id;
-    if (!isTaskStatus(target) || target === card.status) {
-      return `Tâche « ${card.title} » reposée dans la colonne ${columnName(card.status)}.`;
-    }
-    if (target === 'done' && card.awaitedTitles.length > 0) {
-      return `Déplacement refusé : la tâche « ${card.title} » attend des dépendances non terminées. Elle reste dans la colonne ${columnName(card.status)}.`;
-    }
-    return `Tâche « ${card.title} » déposée dans la colonne ${columnName(target)}.`;
-  },
-  onDragCancel({ active }) {
-    const card = cardOf(active.data.current);
-    if (!card) return undefined;
-    return `Déplacement annulé. La tâche « ${card.title} » reste dans la colonne ${columnName(card.status)}.`;
-  },
-};
+/**
+ * What the live region says during a drag. The column under the card is
+ * announced when it changes; the card's own column, found at once on lifting,
+ * is already named by the lift message.
+ */
+export function createAnnouncements(): Announcements {
+  let lastOver: unknown = null;
+  return {
+    onDragStart({ active }) {
+      const card = cardOf(active.data.current);
+      if (!card) return undefined;
+      lastOver = card.status;
+      return `Tâche « ${card.title} » saisie dans la colonne ${columnName(card.status)}.`;
+    },
+    onDragOver({ active, over }) {
+      const card = cardOf(active.data.current);
+      const overId = over?.id ?? null;
+      if (!card || overId === lastOver) return undefined;
+      lastOver = overId;
+      if (overId === null) return `Tâche « ${card.title} » hors des colonnes.`;
+      return `Tâche « ${card.title} » au-dessus de la colonne ${columnName(overId)}.`;
+    },
+    onDragEnd({ active, over }) {
+      const card = cardOf(active.data.current);
+      if (!card) return undefined;
+      const target = over?.id;
+      if (!isTaskStatus(target) || target === card.status) {
+        return `Tâche « ${card.title} » reposée dans la colonne ${columnName(card.status)}.`;
+      }
+      if (target === 'done' && card.awaitedCount > 0) {
+        return `Déplacement refusé : la tâche « ${card.title} » attend des dépendances non terminées. Elle reste dans la colonne ${columnName(card.status)}.`;
+      }
+      return `Tâche « ${card.title} » déposée dans la colonne ${columnName(target)}.`;
+    },
+    onDragCancel({ active }) {
+      const card = cardOf(active.data.current);
+      if (!card) return undefined;
+      return `Déplacement annulé. La tâche « ${card.title} » reste dans la colonne ${columnName(card.status)}.`;
+    },
+  };
+}
