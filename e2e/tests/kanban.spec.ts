@@ -175,7 +175,9 @@ test.describe("Kanban board", () => {
     // Escape puts the card back where it was.
     await page.getByRole("button", { name: "Déplacer la tâche Interview client" }).focus();
     await page.keyboard.press("Enter");
+    await expect(live).toHaveText("Tâche « Interview client » saisie dans la colonne « En cours ».");
     await page.keyboard.press("ArrowRight");
+    await expect(live).toHaveText("Tâche « Interview client » au-dessus de la colonne « Bloqué ».");
     await page.keyboard.press("Escape");
     await expect(live).toHaveText("Déplacement annulé. La tâche « Interview client » reste dans la colonne « En cours ».");
     await expect(column(page, "in_progress")).toContainText("Interview client");
@@ -190,14 +192,41 @@ test.describe("Kanban board", () => {
     const inProgress = (await column(page, "in_progress").boundingBox())!;
     expect(inProgress.y).toBeGreaterThanOrEqual(todo.y + todo.height - 1);
 
+    const live = page.locator('[aria-live="assertive"]').filter({ hasText: "Tâche" });
     await page.getByRole("button", { name: "Déplacer la tâche Interview client" }).focus();
     await page.keyboard.press("Space");
+    await expect(live).toHaveText("Tâche « Interview client » saisie dans la colonne « À faire ».");
+    await page.keyboard.press("ArrowRight"); // beside nothing when stacked
     await page.keyboard.press("ArrowDown");
+    await expect(live).toHaveText("Tâche « Interview client » au-dessus de la colonne « En cours ».");
     await page.keyboard.press("ArrowDown");
+    await expect(live).toHaveText("Tâche « Interview client » au-dessus de la colonne « Bloqué ».");
     await expect(column(page, "blocked")).toHaveAttribute("data-over", "true");
     await page.keyboard.press("Space");
     await expect(column(page, "blocked")).toContainText("Interview client");
     await expect.poll(async () => (await storedTask(hosted, context, ids["Interview client"]!)).status).toBe("blocked");
+  });
+
+  test("a long column draws the cards near its view, and its last card can be reached and moved", async ({ hosted, page, context }) => {
+    const { sections } = await seedPlan(hosted, context);
+    const titles = Array.from({ length: 60 }, (_, i) => `Lot ${String(i + 1).padStart(2, "0")}`);
+    let last = 0;
+    for (const title of titles) {
+      last = ((await api(hosted, context, "POST", "/api/tasks", taskBody(sections[1]!.id, { title, startDate: "2026-03-09", endDate: "2026-03-09" }))) as { id: number }).id;
+    }
+    await openBoard(page, hosted);
+    const todo = column(page, "todo");
+    await expect(todo.locator("[data-column-count]")).toHaveText("61");
+    const drawn = await todo.locator("[data-task-card]").count();
+    expect(drawn).toBeGreaterThan(3);
+    expect(drawn).toBeLessThan(61);
+
+    await todo.locator("[data-column-scroller]").evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
+    await expect(card(page, "Lot 60")).toBeVisible();
+    await dragCard(page, "Lot 60", "in_progress");
+    await expect(column(page, "in_progress")).toContainText("Lot 60");
+    await expect(todo.locator("[data-column-count]")).toHaveText("60");
+    await expect.poll(async () => (await storedTask(hosted, context, last)).status).toBe("in_progress");
   });
 
   test("refuses to finish a task whose predecessor is not done, then accepts it", async ({ hosted, page, context }) => {

@@ -24,6 +24,7 @@ import type { Id, Task, TaskStatus } from '../../records';
 import { isTaskStatus } from '../vocabularies';
 import { KANBAN_COLUMNS, type ColumnCards, type KanbanColumn } from './board';
 import { DraggedCardView, KanbanCard } from './kanban-card';
+import { VirtualCardList } from './virtual-card-list';
 import { columnCoordinates, createAnnouncements, screenReaderInstructions } from './keyboard';
 
 const MARKERS: Record<TaskStatus, string> = {
@@ -38,46 +39,39 @@ function ColumnMarker({ status }: { status: TaskStatus }) {
   return <span className={cn('size-2.5 rounded-full', MARKERS[status])} aria-hidden="true" data-marker={status} />;
 }
 
-interface CardListProps {
+interface ColumnProps {
+  column: KanbanColumn;
   cards: readonly Task[];
-  status: TaskStatus;
+  activeId: Id | null;
   sectionNames: ReadonlyMap<Id, string>;
   awaitedCounts: ReadonlyMap<Id, number>;
   onOpen: (id: Id) => void;
 }
 
-/** Kept apart from the column so that the column's drop highlight does not redraw its list. */
-const CardList = memo(function CardList({ cards, status, sectionNames, awaitedCounts, onOpen }: CardListProps) {
-  return (
-    <div className="flex flex-col gap-2.5">
-      {cards.map((task) => (
-        <KanbanCard
-          key={task.id}
-          task={task}
-          status={status}
-          sectionName={task.sectionName ?? sectionNames.get(task.sectionId)}
-          awaitedCount={awaitedCounts.get(task.id) ?? 0}
-          onOpen={onOpen}
-        />
-      ))}
-    </div>
-  );
-});
-
-interface ColumnProps extends Omit<CardListProps, 'status'> {
-  column: KanbanColumn;
-}
-
-const Column = memo(function Column({ column, cards, ...list }: ColumnProps) {
+const Column = memo(function Column({ column, cards, activeId, sectionNames, awaitedCounts, onOpen }: ColumnProps) {
   const { setNodeRef, isOver } = useDroppable({ id: column.status });
   const headingId = `kanban-column-${column.status}`;
+  const status = column.status;
+  // Kept apart from the drop highlight: a column lit up does not redraw its cards.
+  const renderCard = useCallback(
+    (task: Task) => (
+      <KanbanCard
+        task={task}
+        status={status}
+        sectionName={task.sectionName ?? sectionNames.get(task.sectionId)}
+        awaitedCount={awaitedCounts.get(task.id) ?? 0}
+        onOpen={onOpen}
+      />
+    ),
+    [status, sectionNames, awaitedCounts, onOpen],
+  );
   return (
     <section
       ref={setNodeRef}
       aria-labelledby={headingId}
       className={cn(
-        'flex min-w-0 flex-col gap-3 rounded-2xl border-2 border-transparent bg-muted/40 p-3 transition-colors',
-        'lg:min-w-[260px] lg:max-w-[450px] lg:flex-1',
+        'flex max-h-[70dvh] min-h-40 min-w-0 shrink-0 flex-col gap-3 rounded-2xl border-2 border-transparent bg-muted/40 p-3 transition-colors',
+        'lg:h-full lg:max-h-none lg:min-w-[260px] lg:max-w-[450px] lg:flex-1 lg:shrink',
         isOver && 'border-dashed border-primary bg-primary/5',
       )}
       data-kanban-column={column.status}
@@ -92,13 +86,21 @@ const Column = memo(function Column({ column, cards, ...list }: ColumnProps) {
           {cards.length}
         </Badge>
       </header>
-      <CardList cards={cards} status={column.status} {...list} />
+      <VirtualCardList cards={cards} activeId={activeId} renderCard={renderCard} />
     </section>
   );
 });
 
 // The pointer decides where a mouse drop lands (outside every column: nowhere);
 // the keyboard has no pointer and places the card inside a column.
+/**
+ * Only the board and the page follow the pointer: a column's list is not scrolled by a
+ * card dragged elsewhere (cards are not reordered within a column).
+ */
+function scrollsWhileDragging(element: Element): boolean {
+  return !element.hasAttribute('data-column-scroller');
+}
+
 const collisionDetection: CollisionDetection = (args) => (args.pointerCoordinates ? pointerWithin(args) : rectIntersection(args));
 
 export interface KanbanBoardProps {
@@ -145,13 +147,15 @@ export function KanbanBoard({ columns, sectionNames, awaitedCounts, onOpen, onDr
       onDragEnd={onDragEnd}
       onDragCancel={onDragCancel}
       accessibility={{ announcements, screenReaderInstructions }}
+      autoScroll={{ canScroll: scrollsWhileDragging }}
     >
-      <div className="flex flex-col gap-4 lg:flex-row lg:items-start lg:overflow-x-auto lg:pb-2" data-kanban-board>
+      <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto lg:flex-row lg:overflow-x-auto lg:overflow-y-hidden lg:pb-2" data-kanban-board>
         {KANBAN_COLUMNS.map((column) => (
           <Column
             key={column.status}
             column={column}
             cards={columns[column.status]}
+            activeId={activeId}
             sectionNames={sectionNames}
             awaitedCounts={awaitedCounts}
             onOpen={onOpen}
