@@ -99,8 +99,8 @@ export default function KanbanPage() {
   const failed = tasksQuery.isError || sectionsQuery.isError;
 
   return (
-    // The board fills the window below the header; each column scrolls its own cards.
-    <div className="flex h-[calc(100dvh-52px)] min-h-0 flex-col gap-4 p-3 sm:p-4 lg:h-dvh lg:p-6" data-kanban-page>
+    // On wide screens the board fills the window below the header; each column scrolls its own cards.
+    <div className="flex flex-col gap-4 p-3 sm:p-4 lg:h-dvh lg:min-h-0 lg:p-6" data-kanban-page>
       <KanbanHeader filterCount={filterCount} panelOpen={panelOpen} onTogglePanel={togglePanel} exporting={exporting} onExportPdf={onExportPdf} />
       {panelOpen && (
         <KanbanFilterPanel
@@ -114,7 +114,7 @@ export default function KanbanPage() {
       )}
       {filterCount > 0 && !loading && !failed && <FilterCountLine shown={shown} total={tasks.length} />}
       {loading ? (
-        <div className="flex flex-1 items-center justify-center" role="status" aria-label="Chargement">
+        <div className="flex min-h-[50vh] flex-1 items-center justify-center" role="status" aria-label="Chargement">
           <Spinner className="size-8" />
         </div>
       ) : failed ? (

@@ -149,7 +149,7 @@ export function KanbanBoard({ columns, sectionNames, awaitedCounts, onOpen, onDr
       accessibility={{ announcements, screenReaderInstructions }}
       autoScroll={{ canScroll: scrollsWhileDragging }}
     >
-      <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto lg:flex-row lg:overflow-x-auto lg:overflow-y-hidden lg:pb-2" data-kanban-board>
+      <div className="flex flex-col gap-4 lg:min-h-0 lg:flex-1 lg:flex-row lg:overflow-x-auto lg:overflow-y-hidden lg:pb-2" data-kanban-board>
         {KANBAN_COLUMNS.map((column) => (
           <Column
             key={column.status}

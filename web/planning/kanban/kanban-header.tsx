@@ -77,7 +77,7 @@ export const KanbanFilterPanel = memo(function KanbanFilterPanel({ filters, meth
   const fromSelect = (value: string) => (value === ALL ? '' : value);
   return (
     <div id="kanban-filter-panel" className="no-print flex flex-wrap items-center gap-2 rounded-xl border bg-card p-3" role="group" aria-label="Filtres">
-      <div className="relative min-w-48 flex-1">
+      <div className="relative w-full min-w-48 flex-1 sm:w-auto">
         <Search className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-muted-foreground" aria-hidden="true" />
         <Input
           type="search"
@@ -88,27 +88,30 @@ export const KanbanFilterPanel = memo(function KanbanFilterPanel({ filters, meth
           onChange={(event) => onChange({ search: event.target.value })}
         />
       </div>
-      <SimpleSelect
-        className="w-48"
-        aria-label="Section"
-        value={filters.sectionId === '' ? ALL : filters.sectionId}
-        onValueChange={(value) => onChange({ sectionId: fromSelect(value) })}
-        options={sectionOptions}
-      />
-      <SimpleSelect
-        className="w-44"
-        aria-label="Priorité"
-        value={filters.priority === '' ? ALL : filters.priority}
-        onValueChange={(value) => onChange({ priority: fromSelect(value) })}
-        options={PRIORITY_OPTIONS}
-      />
-      <SimpleSelect
-        className="w-44"
-        aria-label="Phase"
-        value={effectivePhase(filters, methodology) || ALL}
-        onValueChange={(value) => onChange({ phase: fromSelect(value) })}
-        options={phaseOptions}
-      />
+      <div className="w-full sm:w-52">
+        <SimpleSelect
+          aria-label="Section"
+          value={filters.sectionId === '' ? ALL : filters.sectionId}
+          onValueChange={(value) => onChange({ sectionId: fromSelect(value) })}
+          options={sectionOptions}
+        />
+      </div>
+      <div className="w-full sm:w-44">
+        <SimpleSelect
+          aria-label="Priorité"
+          value={filters.priority === '' ? ALL : filters.priority}
+          onValueChange={(value) => onChange({ priority: fromSelect(value) })}
+          options={PRIORITY_OPTIONS}
+        />
+      </div>
+      <div className="w-full sm:w-44">
+        <SimpleSelect
+          aria-label="Phase"
+          value={effectivePhase(filters, methodology) || ALL}
+          onValueChange={(value) => onChange({ phase: fromSelect(value) })}
+          options={phaseOptions}
+        />
+      </div>
       {filterCount > 0 && (
         <Button variant="ghost" size="sm" onClick={onClear}>
           <X aria-hidden="true" />
