@@ -59,12 +59,14 @@ export function useProjectSettingsView(): ProjectSettingsView {
 }
 
 /**
- * Per-call actions: after a write succeeds (the task dialog closes itself with it), or
- * after it fails, besides the manager's own toast (the board puts a moved card back).
+ * Per-call actions: after a write succeeds (the task dialog closes itself with it), after it
+ * fails, besides the manager's own toast (the board puts a moved card back), and once it has
+ * ended either way.
  */
 export interface WriteCallbacks<T> {
   onSuccess?: (result: T) => void;
   onError?: (error: Error) => void;
+  onSettled?: () => void;
 }
 
 export interface TasksManager {
@@ -121,10 +123,12 @@ export function useTasksManager(): TasksManager {
     // Each call settles on its own: the board may move several cards before the first answer,
     // and callbacks given to `mutate` would only run for the last of them.
     (id: Id, data: TaskUpdate, callbacks?: WriteCallbacks<unknown>) => {
-      updateAsync({ id, data }).then(
-        (result) => callbacks?.onSuccess?.(result),
-        (error: Error) => callbacks?.onError?.(error),
-      );
+      updateAsync({ id, data })
+        .then(
+          (result) => callbacks?.onSuccess?.(result),
+          (error: Error) => callbacks?.onError?.(error),
+        )
+        .finally(() => callbacks?.onSettled?.());
     },
     [updateAsync],
   );
