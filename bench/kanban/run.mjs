@@ -158,9 +158,21 @@ async function waitForSettled(page) {
   await page.waitForTimeout(1200);
 }
 
+/**
+ * Until the service answers the journal and the checklist, the page is given lists of the
+ * same size from here, so that the dashboard is measured with its figures, not its error.
+ */
+async function standInLists(page, { startDate }) {
+  const journal = Array.from({ length: 40 }, (_, i) => ({ id: i + 1, date: startDate, content: `Entrée ${i + 1}`, durationMinutes: 240 + (i % 5) * 30 }));
+  const checklist = Array.from({ length: 7 }, (_, i) => ({ id: i + 1, label: `Livrable ${i + 1}`, description: null, status: 'todo', isDone: i < 3, plannedDate: null, actualDate: null }));
+  await page.route(/\/api\/journal$/, (route) => route.fulfill({ json: journal }));
+  await page.route(/\/api\/checklist$/, (route) => route.fulfill({ json: checklist }));
+}
+
 /** Holds the task list until the rest of the page is ready, then measures the render it starts. */
-async function measureRenderAfterTasks(context, url, selector) {
+async function measureRenderAfterTasks(context, url, selector, prepare) {
   const { page, cdp } = await newMeasuredPage(context, selector);
+  if (prepare) await prepare(page);
   let release;
   const held = new Promise((resolve) => (release = resolve));
   await page.route(/\/api\/tasks$/, async (route) => {
@@ -299,7 +311,14 @@ async function main() {
     for (let run = 0; run < RUNS; run += 1) {
       boards.push(await measureRenderAfterTasks(context, `${service.baseURL}/kanban`, '[data-task-card]'));
       drags.push(await measureDrag(context, service.baseURL));
-      dashboards.push(await measureRenderAfterTasks(context, `${service.baseURL}/dashboard`, '#dashboard-kpi-cards, [data-dashboard-page] [role="alert"]'));
+      dashboards.push(
+        await measureRenderAfterTasks(
+          context,
+          `${service.baseURL}/dashboard`,
+          '#dashboard-kpi-cards, [data-dashboard-page] [role="alert"]',
+          seeded.journal === null ? (page) => standInLists(page, seeded) : undefined,
+        ),
+      );
     }
     const med = (list, key) => median(list.map((item) => item[key]));
     console.log(`\nmedians over ${RUNS} runs`);
@@ -316,7 +335,8 @@ async function main() {
     );
     const dashboardShown = dashboards[0].count > 0;
     console.log(
-      `dashboard render, tasks received → painted figures${dashboardShown ? '' : ' (error state: a list is missing)'}: ` +
+      `dashboard render, tasks received → painted figures${dashboardShown ? '' : ' (error state: a list is missing)'}` +
+        `${seeded.journal === null ? ' (journal and checklist given by the benchmark: the service has no such endpoints yet)' : ''}: ` +
         `${ms(med(dashboards, 'wall'))} wall, ${ms(med(dashboards, 'cpu'))} main-thread CPU (script ${ms(med(dashboards, 'script'))}, ` +
         `style+layout ${ms(med(dashboards, 'layout'))})  (budget 200 ms)`,
     );
