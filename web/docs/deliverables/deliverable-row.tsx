@@ -47,14 +47,13 @@ function DateInput({
 }) {
   const id = useId();
   return (
-    <div className="grid gap-1">
+    <div className="grid w-40 gap-1">
       <label htmlFor={id} className="text-xs font-medium text-muted-foreground">
         {label}
       </label>
       <Input
         id={id}
         type="date"
-        className="h-9 w-40"
         value={writes.dateValue(item, field)}
         onChange={(event) => writes.changeDate(item, field, event.target.value, event.target.validity.badInput)}
         onBlur={() => writes.leaveDate(item, field)}
@@ -92,13 +91,12 @@ export function DeliverableRow({ item, now, writes }: { item: ChecklistItem; now
         <div className="flex flex-wrap items-end gap-3">
           <DateInput item={item} field="plannedDate" label="Date prévue" writes={writes} />
           <DateInput item={item} field="actualDate" label="Date réelle" writes={writes} />
-          <div className="grid gap-1">
+          <div className="grid w-36 gap-1">
             <label htmlFor={selectId} className="text-xs font-medium text-muted-foreground">
               Statut
             </label>
             <SimpleSelect
               id={selectId}
-              className="h-9 w-36"
               value={status}
               options={CHECKLIST_STATUS_OPTIONS}
               onValueChange={(value) => writes.setStatus(item, value as ChecklistStatus)}
