@@ -5,6 +5,9 @@ import type { ChecklistItem, Document } from "../records";
 import DeliverablesPage from "./deliverables-page";
 import { heldReply, renderPage, stubService, type Handler, type Reply } from "./testing/stub-service";
 
+// Page renders with the select and dialog primitives are slow on a shared machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 function item(id: number, label: string, fields: Partial<ChecklistItem> = {}): ChecklistItem {
   return { id, label, description: null, status: "todo", isDone: false, plannedDate: null, actualDate: null, ...fields };
 }

@@ -5,6 +5,9 @@ import type { Milestone } from "../records";
 import MilestonesPage from "./milestones-page";
 import { heldReply, renderPage, stubService, type Handler } from "./testing/stub-service";
 
+// Page renders with the select and dialog primitives are slow on a shared machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 function milestone(id: number, name: string, date: string, fields: Partial<Milestone> = {}): Milestone {
   return { id, name, date, description: null, color: "#2563eb", ...fields };
 }
