@@ -20,5 +20,6 @@ void registerBaselineRoutes(http::Router& router);
 void registerGanttImportRoutes(http::Router& router);
 void registerEvaluationCriteriaRoutes(http::Router& router);
 void registerProjectFileRoutes(http::Router& router);
+void registerChecklistRoutes(http::Router& router);
 
 }  // namespace orvane::api
