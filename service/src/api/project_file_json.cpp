@@ -275,6 +275,8 @@ json::array documentsJson(const store::ProjectData& d) {
         snapshot.push_back(json::object{{"sectionId", positionOrNull(sectionPositions, s.sectionId)},
                                         {"title", s.title},
                                         {"content", s.content},
+                                        {"minChars", orNull(s.minChars)},
+                                        {"maxChars", orNull(s.maxChars)},
                                         {"order", s.order}});
       versions.push_back(json::object{{"id", j + 1},
                                       {"versionNumber", v.versionNumber},
@@ -705,6 +707,8 @@ void readDocumentation(const json::object& file, store::ProjectData& d, const st
           domain::applyDocumentSectionFields(copy, ko, true);
           s.title = copy.title;
           s.content = copy.content;
+          s.minChars = copy.minChars;
+          s.maxChars = copy.maxChars;
           s.order = Fields(ko).has("order") ? copy.order : static_cast<int64_t>(k);
         });
         v.sections.push_back(std::move(s));

@@ -15,6 +15,7 @@ void registerAllRoutes(http::Router& router) {
   registerBaselineRoutes(router);
   registerGanttImportRoutes(router);
   registerEvaluationCriteriaRoutes(router);
+  registerDocumentRoutes(router);
   registerProjectFileRoutes(router);
   registerChecklistRoutes(router);
 }

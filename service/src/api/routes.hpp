@@ -19,6 +19,7 @@ void registerRecurrenceExceptionRoutes(http::Router& router);
 void registerBaselineRoutes(http::Router& router);
 void registerGanttImportRoutes(http::Router& router);
 void registerEvaluationCriteriaRoutes(http::Router& router);
+void registerDocumentRoutes(http::Router& router);
 void registerProjectFileRoutes(http::Router& router);
 void registerChecklistRoutes(http::Router& router);
 

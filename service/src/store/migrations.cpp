@@ -413,18 +413,23 @@ CREATE TABLE rate_limit_events (
 CREATE INDEX rate_limit_events_subject ON rate_limit_events(bucket, subject, at_ms);
 CREATE INDEX rate_limit_events_age ON rate_limit_events(bucket, at_ms);
 )SQL"},
-    // Deleting a task releases its baseline copies and the links waiting on it: without these
+    // 5: deleting a task releases its baseline copies and the links waiting on it: without these
     // indexes each deletion reads both tables whole.
     {R"SQL(
 CREATE INDEX baseline_tasks_task ON baseline_tasks(task_id);
 CREATE INDEX task_dependencies_depends_on ON task_dependencies(depends_on_task_id);
 )SQL"},
-    // Each deliverable of the official checklist carries a key of its own, so that the list is
+    // 6: each deliverable of the official checklist carries a key of its own, so that the list is
     // never created twice for an account. Items without a key (brought by an older project
     // file) are free: unique indexes let NULLs repeat in both engines.
     {R"SQL(
 ALTER TABLE checklist_items ADD COLUMN item_key TEXT;
 CREATE UNIQUE INDEX checklist_items_key ON checklist_items(account_id, item_key);
+)SQL"},
+    // 7: a version keeps each section's length guides with its text.
+    {R"SQL(
+ALTER TABLE document_version_sections ADD COLUMN min_chars INTEGER;
+ALTER TABLE document_version_sections ADD COLUMN max_chars INTEGER;
 )SQL"},
 };
 

@@ -2,6 +2,7 @@
 
 #include "store/checklist_repo.hpp"
 #include "store/criteria_repo.hpp"
+#include "store/documents_repo.hpp"
 #include "store/planning_reads_repo.hpp"
 #include "store/project_settings_repo.hpp"
 #include "store/tasks_repo.hpp"
@@ -149,23 +150,17 @@ void readDocumentation(Database& db, int64_t account, ProjectData& p) {
   }
   std::unordered_map<int64_t, size_t> docIndex;
   {
-    auto c = db.query(
-        "SELECT id, title, type, status, created_at, updated_at FROM documents WHERE account_id = ? ORDER BY id",
-        account);
+    auto c = db.query("SELECT " + kDocumentColumns + " FROM documents WHERE account_id = ? ORDER BY id", account);
     while (c.step()) {
       docIndex[c.getInt(0)] = p.documents.size();
-      p.documents.push_back({c.getInt(0), c.getText(1), c.getText(2), c.getText(3), c.getText(4), c.getText(5), {}, {}});
+      p.documents.push_back(documentFrom(c));
     }
   }
   {
-    auto c = db.query(
-        "SELECT document_id, id, title, content, min_chars, max_chars, \"order\", created_at, updated_at "
-        "FROM document_sections WHERE account_id = ? ORDER BY id",
-        account);
-    while (c.step())
-      p.documents[docIndex.at(c.getInt(0))].sections.push_back(
-          {c.getInt(1), c.getText(2), c.getText(3), c.getOptInt(4), c.getOptInt(5), c.getInt(6), c.getText(7),
-           c.getText(8)});
+    auto c = db.query("SELECT document_id, " + kDocumentSectionColumns +
+                          " FROM document_sections WHERE account_id = ? ORDER BY id",
+                      account);
+    while (c.step()) p.documents[docIndex.at(c.getInt(0))].sections.push_back(documentSectionFrom(c, 1));
   }
   std::unordered_map<int64_t, std::pair<size_t, size_t>> versionIndex;
   {
@@ -179,13 +174,12 @@ void readDocumentation(Database& db, int64_t account, ProjectData& p) {
     }
   }
   {
-    auto c = db.query(
-        "SELECT version_id, section_id, title, content, \"order\" FROM document_version_sections "
-        "WHERE account_id = ? ORDER BY id",
-        account);
+    auto c = db.query("SELECT version_id, " + kVersionSectionColumns +
+                          " FROM document_version_sections WHERE account_id = ? ORDER BY id",
+                      account);
     while (c.step()) {
       auto [d, v] = versionIndex.at(c.getInt(0));
-      p.documents[d].versions[v].sections.push_back({c.getOptInt(1), c.getText(2), c.getText(3), c.getInt(4)});
+      p.documents[d].versions[v].sections.push_back(versionSectionFrom(c, 1));
     }
   }
 }
@@ -268,24 +262,13 @@ void writeDocumentation(Database& db, int64_t account, const ProjectData& p, con
   }
   for (auto i : p.checklist) insertChecklistItem(db, account, i);
   for (const auto& d : p.documents) {
-    db.run("INSERT INTO documents (account_id, title, type, status, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)",
-           account, d.title, d.type, d.status, d.createdAt, d.updatedAt);
-    int64_t documentId = db.lastInsertId();
+    int64_t documentId = insertDocumentRow(db, account, d);
     IdMap sectionIds;
-    for (const auto& s : d.sections) {
-      db.run("INSERT INTO document_sections (account_id, document_id, title, content, min_chars, max_chars, "
-             "\"order\", created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             account, documentId, s.title, s.content, s.minChars, s.maxChars, s.order, s.createdAt, s.updatedAt);
-      sectionIds[s.id] = db.lastInsertId();
-    }
+    for (const auto& s : d.sections) sectionIds[s.id] = insertDocumentSectionRow(db, account, documentId, s);
     for (const auto& v : d.versions) {
-      db.run("INSERT INTO document_versions (account_id, document_id, version_number, created_at) VALUES (?, ?, ?, ?)",
-             account, documentId, v.versionNumber, v.createdAt);
-      int64_t versionId = db.lastInsertId();
+      int64_t versionId = insertVersionRow(db, account, documentId, v);
       for (const auto& s : v.sections)
-        db.run("INSERT INTO document_version_sections (account_id, version_id, section_id, title, content, "
-               "\"order\") VALUES (?, ?, ?, ?, ?, ?)",
-               account, versionId, mapped(sectionIds, s.sectionId), s.title, s.content, s.order);
+        insertVersionSectionRow(db, account, versionId, mapped(sectionIds, s.sectionId), s);
     }
   }
 }

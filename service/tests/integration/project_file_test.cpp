@@ -311,17 +311,18 @@ TEST_F(ProjectFileTest, OlderOrHandWrittenFilesFillTheGaps) {
 TEST_F(ProjectFileTest, ImportTakesLargeFilesUpToItsOwnLimit) {
   ASSERT_EQ(alice.put("/api/project-settings", validSettings()).status, 200);
   auto file = json::parse(exportText(alice));
-  // Over the service's ordinary 10 MiB limit, well under the file's own.
-  std::string picture = "<p><img src=\"data:image/png;base64," + std::string(6 << 20, 'A') + "\"></p>";
+  // Over the service's ordinary 10 MiB limit, well under the file's own; each section within
+  // its own limit.
+  std::string text = "<p>" + std::string((2u << 20) - 100, 'a') + "</p>";
   json::array sections;
-  for (int i = 1; i <= 2; ++i)
-    sections.push_back(json::object{{"id", i}, {"title", "Partie " + std::to_string(i)}, {"content", picture}});
+  for (int i = 1; i <= 6; ++i)
+    sections.push_back(json::object{{"id", i}, {"title", "Partie " + std::to_string(i)}, {"content", text}});
   file.as_object()["documents"] = json::array{json::object{
       {"id", 1}, {"title", "Rapport"}, {"type", "rapport"}, {"status", "draft"}, {"sections", sections}}};
   auto big = alice.post("/api/project-import", file);
   ASSERT_EQ(big.status, 200) << big.body.substr(0, 300);
   auto back = json::parse(exportText(alice));
-  EXPECT_EQ(back.at("documents").at(0).at("sections").at(1).at("content").as_string(), picture);
+  EXPECT_EQ(back.at("documents").at(0).at("sections").at(5).at("content").as_string(), text);
 
   std::string tooBig = R"({"formatVersion":1,"journal":")" + std::string(65 << 20, 'a') + R"("})";
   auto refused = alice.post("/api/project-import", tooBig);

@@ -131,7 +131,7 @@ inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int6
             "INSERT INTO document_sections (account_id, document_id, title, content, min_chars, max_chars, "
             "\"order\", created_at, updated_at) VALUES (" +
                 a + ", " + document +
-                ", 'Introduction', '<p>Le <b>projet</b> &amp; son <img src=x onerror=alert(1)></p>', 500, 2000, 0, "
+                ", 'Introduction', '<p>Le <strong>projet</strong> &amp; son été</p>', 500, 2000, 0, "
                 "'2026-03-02T08:00:00.000Z', '2026-03-20T08:00:00.000Z'),(" +
                 a + ", " + document +
                 ", 'Conclusion', '', NULL, NULL, 1, '2026-03-02T08:00:00.000Z', '2026-03-02T08:00:00.000Z');"
