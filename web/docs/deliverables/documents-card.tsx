@@ -27,7 +27,7 @@ import {
 } from "../../records";
 import { deleteDocumentQuestion, documentHref, documentStatusBadge, shortDateText } from "./deliverable-rules";
 
-// The specification document has its own page: it is not created from here.
+// The cahier des charges has its own page: it is not created from here.
 const OFFERED_TYPES = DOCUMENT_TYPE_OPTIONS.filter((option) => option.value !== "cdc");
 const DEFAULT_TYPE: DocumentType = "rapport";
 
