@@ -64,5 +64,5 @@ describe("levelLook", () => {
 
 it("draws the matrix with the most likely row on top and the legend in level order", () => {
   expect(MATRIX_ROWS).toEqual(["Probable", "Possible", "Improbable"]);
-  expect(MATRIX_LEGEND).toEqual(["L = Bas", "M = Moyen", "H = Élevé", "E = Critique"]);
+  expect(MATRIX_LEGEND.map((entry) => entry.text)).toEqual(["L = Bas", "M = Moyen", "H = Élevé", "E = Critique"]);
 });

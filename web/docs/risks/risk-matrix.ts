@@ -63,4 +63,7 @@ export const MATRIX_ROWS: readonly RiskLikelihood[] = [...RISK_LIKELIHOODS].reve
 export const MATRIX_CORNER = "Probabilité ↓ / Gravité →";
 
 /** "L = Bas", "M = Moyen", … in level order. */
-export const MATRIX_LEGEND: readonly string[] = RISK_LEVELS.map((key) => `${LEVEL_LOOKS[key].letter} = ${LEVEL_LOOKS[key].label}`);
+export const MATRIX_LEGEND: readonly { level: RiskLevel; text: string }[] = RISK_LEVELS.map((level) => ({
+  level,
+  text: `${LEVEL_LOOKS[level].letter} = ${LEVEL_LOOKS[level].label}`,
+}));
