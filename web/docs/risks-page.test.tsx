@@ -14,7 +14,7 @@ afterEach(() => {
 });
 
 const rows = () => document.querySelectorAll<HTMLTableRowElement>("#risks-table-container tbody tr");
-const rowOf = (title: string) => screen.getByText(title, { selector: "td" }).closest("tr") as HTMLElement;
+const rowOf = (title: string) => screen.getByText(title, { selector: "td" }).closest("tr") as HTMLTableRowElement;
 const editRow = () => document.querySelector("[data-risk-edit-row]") as HTMLElement;
 
 async function choose(user: UserEvent, scope: HTMLElement, label: string, value: string) {
