@@ -86,26 +86,19 @@ export function linkedTaskTitles(linkedTaskIds: string | null | undefined, tasks
   return titles;
 }
 
-export const criterionFormSchema = evaluationCriterionFormSchema
-  .pick({ title: true, description: true, indicator: true, maxPoints: true })
-  .extend({
-    // Two characters that are not blanks: the title is sent trimmed.
-    title: z.string().trim().min(2, "Le titre doit faire au moins 2 caractères."),
-    order: z
-      .number({ error: "L'ordre doit être un nombre entier positif ou nul." })
-      .int("L'ordre doit être un nombre entier positif ou nul.")
-      .min(0, "L'ordre doit être un nombre entier positif ou nul."),
-    linkedTaskIds: z.array(z.number()),
-  });
+const ORDER_MESSAGE = "L'ordre doit être un nombre entier positif ou nul.";
 
-export interface CriterionFormValues {
-  title: string;
-  description: string;
-  indicator: string;
-  maxPoints: number;
-  order: number;
-  linkedTaskIds: Id[];
-}
+export const criterionFormSchema = z.object({
+  // Two characters that are not blanks: the title is sent trimmed.
+  title: z.string().trim().min(2, "Le titre doit faire au moins 2 caractères."),
+  description: z.string(),
+  indicator: z.string(),
+  maxPoints: evaluationCriterionFormSchema.shape.maxPoints,
+  order: z.number({ error: ORDER_MESSAGE }).int(ORDER_MESSAGE).min(0, ORDER_MESSAGE),
+  linkedTaskIds: z.array(z.number()),
+});
+
+export type CriterionFormValues = z.infer<typeof criterionFormSchema>;
 
 export function newCriterionForm(sorted: readonly EvaluationCriterion[]): CriterionFormValues {
   return { title: "", description: "", indicator: "", maxPoints: 3, order: nextOrder(sorted), linkedTaskIds: [] };
