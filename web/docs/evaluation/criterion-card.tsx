@@ -4,9 +4,9 @@ import type { EvaluationCriterion } from "../../records";
 import { categoryLabel, pointsLabel, shareOf } from "./criteria-grid";
 
 const CATEGORY_COLOURS: Record<string, string> = {
-  dco: "border-transparent bg-violet-500/15 text-violet-700 dark:text-violet-300",
-  documentation: "border-transparent bg-blue-500/15 text-blue-700 dark:text-blue-300",
-  presentation: "border-transparent bg-emerald-500/15 text-emerald-700 dark:text-emerald-300",
+  dco: "bg-violet-500/15 text-violet-700 dark:text-violet-300",
+  documentation: "bg-blue-500/15 text-blue-700 dark:text-blue-300",
+  presentation: "bg-emerald-500/15 text-emerald-700 dark:text-emerald-300",
 };
 
 export interface CriterionCardProps {
@@ -31,7 +31,11 @@ export function CriterionCard({ criterion, totalPoints, linkedTitles, deleteDisa
                 {criterion.code}
               </Badge>
             )}
-            {label && <Badge className={CATEGORY_COLOURS[criterion.category ?? ""]}>{label}</Badge>}
+            {label && (
+              <span className={cn("inline-flex items-center rounded-full px-2.5 py-0.5 text-xs font-semibold", CATEGORY_COLOURS[criterion.category ?? ""])}>
+                {label}
+              </span>
+            )}
             <Badge variant="secondary">{pointsLabel(criterion.maxPoints)}</Badge>
           </div>
           <h3 className="font-heading text-base font-semibold leading-snug">{criterion.title}</h3>
