@@ -47,6 +47,7 @@ function riskBody(title: string, fields: Record<string, unknown> = {}): Record<s
 const toasts = (page: Page): Locator => page.getByRole("region", { name: /^Notifications/ });
 const table = (page: Page) => page.locator("#risks-table-container");
 const rowOf = (page: Page, title: string) => table(page).locator("tbody tr").filter({ has: page.getByRole("cell", { name: title, exact: true }) });
+const figure = (page: Page, label: string) => page.locator("#risks-kpi-cards dt", { hasText: label }).locator("+ dd");
 const editRow = (page: Page) => page.locator("[data-risk-edit-row]");
 const titlesInOrder = (page: Page) => table(page).locator("tbody tr td:nth-child(2)");
 
@@ -100,7 +101,7 @@ test.describe("risk register", () => {
     const added = rowOf(page, "Perte des données de test");
     await expect(added.getByRole("cell").first()).toHaveText("R-1");
     await expect(added.getByText("Élevé", { exact: true })).toBeVisible();
-    await expect(page.getByLabel("Non poursuivables : 1")).toBeVisible();
+    await expect(figure(page, "Non poursuivables")).toHaveText("1");
     let [stored] = await storedRisks(hosted, context);
     expect(stored).toMatchObject({
       riskNumber: "R-1",
@@ -110,7 +111,7 @@ test.describe("risk register", () => {
       mitigationStrategy: "Sauvegarde quotidienne",
       canContinue: "Non",
     });
-    await expect(page.getByLabel("Élevés : 1")).toBeVisible();
+    await expect(figure(page, "Élevés")).toHaveText("1");
 
     await added.getByRole("button", { name: "Modifier" }).click();
     await expect(row.getByPlaceholder("Titre du risque")).toHaveValue("Perte des données de test");
@@ -122,7 +123,7 @@ test.describe("risk register", () => {
     await expect(editRow(page)).toHaveCount(0);
 
     await page.reload();
-    await expect(page.getByLabel("Critiques : 1")).toBeVisible({ timeout: 30_000 });
+    await expect(figure(page, "Critiques")).toHaveText("1", { timeout: 30_000 });
     const edited = rowOf(page, "Perte des données de production");
     await expect(edited.getByRole("cell").first()).toHaveText("R-1");
     await expect(edited.getByText("Critique", { exact: true })).toBeVisible();
@@ -204,7 +205,7 @@ test.describe("risk register", () => {
     await expect(toasts(page).getByText("3 risque(s) réassigné(s).", { exact: true })).toBeVisible();
     await expect(dialog.getByText("Qualité", { exact: true })).toHaveCount(0);
 
-    await page.keyboard.press("Escape");
+    await dialog.getByRole("button", { name: "Fermer" }).click();
     await expect(dialog).toBeHidden();
     for (const title of ["Alpha", "Bravo", "Charlie"]) {
       await expect(rowOf(page, title).getByRole("cell", { name: "Budget et délais", exact: true })).toBeVisible();

@@ -22,7 +22,7 @@ async function choose(user: UserEvent, scope: HTMLElement, label: string, value:
   await user.click(await screen.findByRole("option", { name: value }));
 }
 
-const figure = (label: string) => screen.getByLabelText(new RegExp(`^${label} : `)).textContent;
+const figure = (label: string) => screen.getByText(label, { selector: "dt" }).nextElementSibling!.textContent;
 
 describe("reading the register", () => {
   it("counts stored levels, shows levels read from the ratings and the numbers", async () => {

@@ -23,10 +23,8 @@ function Figure({ icon: Icon, label, value, tone }: { icon: ComponentType<{ clas
         <Icon className="size-5" />
       </span>
       <div className="grid">
-        <span className="text-sm text-muted-foreground">{label}</span>
-        <span className="font-heading text-2xl font-bold" aria-label={`${label} : ${value}`}>
-          {value}
-        </span>
+        <dt className="text-sm text-muted-foreground">{label}</dt>
+        <dd className="font-heading text-2xl font-bold">{value}</dd>
       </div>
     </Card>
   );
@@ -119,12 +117,12 @@ export default function RisksPage() {
         </div>
       ) : (
         <>
-          <div id="risks-kpi-cards" className="grid gap-4 sm:grid-cols-2 xl:grid-cols-4">
+          <dl id="risks-kpi-cards" className="grid gap-4 sm:grid-cols-2 xl:grid-cols-4">
             <Figure icon={AlertTriangle} label="Risques identifiés" value={figures.total} tone="bg-primary/10 text-primary" />
             <Figure icon={OctagonAlert} label="Critiques" value={figures.extreme} tone="bg-red-500/15 text-red-600" />
             <Figure icon={TrendingUp} label="Élevés" value={figures.high} tone="bg-orange-500/15 text-orange-600" />
             <Figure icon={ShieldCheck} label="Non poursuivables" value={figures.cannotContinue} tone="bg-amber-500/15 text-amber-700" />
-          </div>
+          </dl>
           <RisksTable risks={risks} choices={categoryChoices(categoriesQuery.data)} />
           <RiskMatrixCard />
         </>
