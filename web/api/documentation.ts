@@ -11,6 +11,7 @@ import type {
   DocumentVersion,
   DocumentWithSections,
   EvaluationCriterion,
+  EvaluationCriterionBody,
   EvaluationCriterionInput,
   Id,
   JournalEntry,
@@ -98,7 +99,7 @@ export const useDeleteRiskCategory = writeHook("deleteRiskCategory", deleteRiskC
 export const evaluationCriteriaQuery = () => readQuery<EvaluationCriterion[]>(p.evaluationCriteria);
 export const useEvaluationCriteria = () => useQuery(evaluationCriteriaQuery());
 
-export const createEvaluationCriterion = ({ data }: { data: EvaluationCriterionInput }) =>
+export const createEvaluationCriterion = ({ data }: { data: EvaluationCriterionBody }) =>
   sendJson<unknown>("POST", p.evaluationCriteria, data);
 export const useCreateEvaluationCriterion = writeHook("createEvaluationCriterion", createEvaluationCriterion, [
   p.evaluationCriteria,
@@ -110,6 +111,7 @@ export const useImportEvaluationCriteria = writeHook("importEvaluationCriteria",
   p.evaluationCriteria,
 ]);
 
+/** Only the keys sent change. */
 export const updateEvaluationCriterion = ({ id, data }: { id: Id; data: Partial<EvaluationCriterionInput> }) =>
   sendJson<unknown>("PUT", p.evaluationCriterion(id), data);
 export const useUpdateEvaluationCriterion = writeHook("updateEvaluationCriterion", updateEvaluationCriterion, [
