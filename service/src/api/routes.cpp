@@ -16,6 +16,8 @@ void registerAllRoutes(http::Router& router) {
   registerGanttImportRoutes(router);
   registerEvaluationCriteriaRoutes(router);
   registerProjectFileRoutes(router);
+  registerJournalRoutes(router);
+  registerWorkTimerRoutes(router);
 }
 
 }  // namespace orvane::api

@@ -20,5 +20,7 @@ void registerBaselineRoutes(http::Router& router);
 void registerGanttImportRoutes(http::Router& router);
 void registerEvaluationCriteriaRoutes(http::Router& router);
 void registerProjectFileRoutes(http::Router& router);
+void registerJournalRoutes(http::Router& router);
+void registerWorkTimerRoutes(http::Router& router);
 
 }  // namespace orvane::api

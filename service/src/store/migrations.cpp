@@ -413,6 +413,16 @@ CREATE TABLE rate_limit_events (
 CREATE INDEX rate_limit_events_subject ON rate_limit_events(bucket, subject, at_ms);
 CREATE INDEX rate_limit_events_age ON rate_limit_events(bucket, at_ms);
 )SQL"},
+    // 5: the running work timer, kept by the service so that every window of the account sees
+    // the same one and only one of them can stop it. One row per account.
+    {R"SQL(
+CREATE TABLE work_timers (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  started_at INTEGER NOT NULL,
+  phase TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+)SQL"},
 };
 
 // PostgreSQL keeps the version in a table (it has no user_version) and serializes the

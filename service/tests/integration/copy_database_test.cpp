@@ -13,7 +13,7 @@ namespace json = boost::json;
 const std::vector<std::string> kLists = {
     "/api/project-settings", "/api/sections",       "/api/tasks",         "/api/milestones",
     "/api/task-dependencies", "/api/sick-days",     "/api/baselines",     "/api/evaluation-criteria",
-    "/api/task-recurrence-exceptions",
+    "/api/task-recurrence-exceptions", "/api/journal", "/api/work-timer",
 };
 
 int64_t post(const ApiClient& c, const std::string& path, json::object body) {
@@ -45,6 +45,11 @@ TEST(CopyDatabase, SeededFolderAnswersTheSameFromPostgres) {
   post(ana, "/api/task-dependencies", {{"taskId", second}, {"dependsOnTaskId", first}});
   post(ana, "/api/milestones", {{"name", "Remise"}, {"date", "2026-03-06"}, {"color", "#f59e0b"}});
   post(bob, "/api/sections", {{"name", "Réalisation"}, {"phase", "realisation"}});
+  post(ana, "/api/journal",
+       {{"date", "2026-03-02"}, {"content", "Lecture du cahier des charges"}, {"durationMinutes", 90},
+        {"startTime", "08:00"}});
+  ASSERT_EQ(ana.post("/api/work-timer", json::object{{"startedAt", 1772438400123}, {"phase", "conception"}}).status,
+            201);
   std::map<std::string, std::string> before;
   for (const auto& path : kLists) before[path] = ana.get(path).body + "\n" + bob.get(path).body;
   auto exportedBefore = [&] {
