@@ -18,6 +18,7 @@ import { cn, Spinner, toast } from '../components';
 import type { Baseline, Id, Milestone, RecurrenceException, SickDay, Task, TaskDependency } from '../records';
 import type { PlanningExportData } from './export/export-data';
 import { usePlanningExport } from './export/use-planning-export';
+import { BarDragContext } from './gantt/bar-drag-context';
 import { BaselineButton } from './gantt/gantt-baseline-button';
 import { GanttChart, todayScrollLeft } from './gantt/gantt-chart';
 import { NoSectionsState, NoTasksState } from './gantt/gantt-empty-states';
@@ -30,7 +31,9 @@ import { stepZoomFactor } from './gantt/geometry';
 import type { GanttTask } from './gantt/layout';
 import { periodText } from './gantt/page-text';
 import { useElementSize } from './gantt/use-element-size';
+import { useGanttEditing } from './gantt/use-gantt-editing';
 import { useGanttModel } from './gantt/use-gantt-model';
+import { useBaselineComparison, useGanttLinks } from './gantt/use-gantt-links';
 import { TaskDialog } from './task-dialog';
 import { useProjectSettingsView, useTasksManager } from './use-tasks-manager';
 
@@ -68,6 +71,8 @@ export default function GanttPage() {
   const [createMode, setCreateMode] = useState(false);
   const [snapStep, setSnapStep] = useState<SnapStep>(60);
   const [criticalPathShown, setCriticalPathShown] = useState(false);
+  const [chosenBaselineId, setChosenBaselineId] = useState<Id | null>(null);
+  const [baselineBarsShown, setBaselineBarsShown] = useState(true);
   const [filters, setFilters] = useState<GanttFilters>(EMPTY_FILTERS);
   const [selectedTaskId, setSelectedTaskId] = useState<Id | null>(null);
   const [dialogTask, setDialogTask] = useState<Task | null>(null);
@@ -116,8 +121,37 @@ export default function GanttPage() {
     () => ({ zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, sidebarCollapsed: shownSidebarCollapsed }),
     [zoom, zoomFactor, showNonWorkingHours, filters, collapsedSections, shownSidebarCollapsed],
   );
-  const model = useGanttModel(data, options, viewport);
+  const comparison = useBaselineComparison(chosenBaselineId, baselineBarsShown);
+  // The lane of deleted tasks takes its height from the room the section blocks may share.
+  const blocksViewport = useMemo(
+    () => (comparison.laneHeight > 0 ? { width: viewport.width, height: Math.max(0, viewport.height - comparison.laneHeight) } : viewport),
+    [viewport, comparison.laneHeight],
+  );
+  const model = useGanttModel(data, options, blocksViewport);
+  const links = useGanttLinks({
+    model,
+    tasks,
+    dependencies,
+    exceptions: data.exceptions,
+    zoom,
+    collapsedSections,
+    sidebarCollapsed: shownSidebarCollapsed,
+    criticalPathShown,
+    baseline: comparison.match,
+  });
   const assignees = useMemo(() => assigneeOptions(tasks), [tasks]);
+  const editing = useGanttEditing({
+    frame,
+    model,
+    zoom,
+    snapStep,
+    createMode,
+    collapsedSections,
+    sidebarCollapsed: shownSidebarCollapsed,
+    filters,
+    createTask: manager.createTask,
+    updateTask: manager.updateTask,
+  });
   const methodology = settings.settings?.methodology ?? null;
 
   // Leaving the page in full screen gives the frame its chrome back.
@@ -210,7 +244,14 @@ export default function GanttPage() {
               onSnapStep={setSnapStep}
               onExport={exporter.onExport}
             />
-            <BaselineButton baselines={baselinesQuery.data ?? NO_BASELINES} />
+            <BaselineButton
+              baselines={baselinesQuery.data ?? NO_BASELINES}
+              chosenId={chosenBaselineId}
+              barsShown={baselineBarsShown}
+              onChoose={setChosenBaselineId}
+              onBarsShown={setBaselineBarsShown}
+              onDeleted={(id) => setChosenBaselineId((chosen) => (chosen === id ? null : chosen))}
+            />
           </>
         }
       />
@@ -242,28 +283,38 @@ export default function GanttPage() {
             />
           </div>
         ) : (
-          <GanttChart
-            model={model}
-            frame={frame}
-            frameRef={setFrame}
-            viewport={viewport}
-            zoom={zoom}
-            colorMode={colorMode}
-            showNonWorkingHours={showNonWorkingHours}
-            collapsedSections={collapsedSections}
-            sidebarCollapsed={shownSidebarCollapsed}
-            renderAll={exporter.fullRender}
-            selectedTaskId={selectedTaskId}
-            dependencies={dependencies}
-            onToggleSection={onToggleSection}
-            onToggleSidebar={onToggleSidebar}
-            onSelectTask={onSelectTask}
-            onZoomFactor={setZoomFactor}
-          />
+          <BarDragContext.Provider value={editing.binding}>
+            <GanttChart
+              {...editing.chartProps}
+              model={model}
+              frame={frame}
+              frameRef={setFrame}
+              viewport={viewport}
+              zoom={zoom}
+              colorMode={colorMode}
+              showNonWorkingHours={showNonWorkingHours}
+              collapsedSections={collapsedSections}
+              sidebarCollapsed={shownSidebarCollapsed}
+              renderAll={exporter.fullRender}
+              selectedTaskId={selectedTaskId}
+              dependencies={dependencies}
+              onToggleSection={onToggleSection}
+              onToggleSidebar={onToggleSidebar}
+              onSelectTask={onSelectTask}
+              onZoomFactor={setZoomFactor}
+              arrowLayer={links.underlay}
+              linkLayer={links.linkLayer}
+              barDecorations={links.barDecorations}
+              tooltipExtra={links.tooltipExtra}
+              lane={links.lane}
+            />
+          </BarDragContext.Provider>
         )}
       </div>
 
+      {editing.menus}
       {exporter.dialogs}
+      {links.dialogs}
       {dialogTask && <TaskDialog isOpen onClose={() => setDialogTask(null)} task={dialogTask} />}
       {importOpen && (
         <Suspense fallback={null}>

@@ -58,9 +58,10 @@ export function useProjectSettingsView(): ProjectSettingsView {
   return buildProjectSettingsView(query.data, { isLoading: query.isLoading, isError: query.isError });
 }
 
-/** A per-call action run after a write succeeds (the task dialog closes itself with it). */
+/** Per-call actions: after a write succeeds (the task dialog closes itself with it), and once it has ended either way. */
 export interface WriteCallbacks<T> {
   onSuccess?: (result: T) => void;
+  onSettled?: () => void;
 }
 
 export interface TasksManager {
@@ -115,7 +116,10 @@ export function useTasksManager(): TasksManager {
   );
   const updateTask = useCallback(
     (id: Id, data: TaskUpdate, callbacks?: WriteCallbacks<unknown>) =>
-      updateMutate({ id, data }, { onSuccess: (result) => callbacks?.onSuccess?.(result) }),
+      updateMutate(
+        { id, data },
+        { onSuccess: (result) => callbacks?.onSuccess?.(result), onSettled: () => callbacks?.onSettled?.() },
+      ),
     [updateMutate],
   );
   const deleteTask = useCallback(

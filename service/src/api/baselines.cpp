@@ -4,6 +4,7 @@
 #include "api/planning_json.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
+#include "domain/text.hpp"
 #include "store/planning_reads_repo.hpp"
 
 namespace orvane::api {
@@ -29,7 +30,8 @@ void registerBaselineRoutes(http::Router& router) {
     auto body = parseObject(ctx.req);
     Fields f(body);
     auto name = f.requiredText("name", "Le nom de la baseline est requis.");
-    if (name.size() > 200) throw http::badRequest("Le nom de la baseline est trop long (200 caractères au plus).");
+    if (domain::characterCount(name) > 200)
+      throw http::badRequest("Le nom de la baseline est trop long (200 caractères au plus).");
     auto& db = ctx.db();
     auto b = db.transaction([&] { return store::createBaseline(db, ctx.accountId(), name); });
     return http::Response::json(201, baselineJson(b, false));

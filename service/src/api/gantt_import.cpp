@@ -101,7 +101,7 @@ domain::PlanningImport readImport(const json::object& body) {
         fields.erase("milestoneId");
         domain::ImportTask t;
         auto changes = domain::applyTaskFields(t.task, fields, true);
-        domain::normaliseTask(t.task);
+        domain::normaliseTask(t.task, domain::Completion::ByProgress);
         Fields f(fields);
         t.sectionIndex = f.optInt("sectionIndex");
         t.milestoneIndex = f.optInt("milestoneIndex");

@@ -221,6 +221,7 @@ json::array checklistJson(const store::ProjectData& d) {
   for (size_t i = 0; i < d.checklist.size(); ++i) {
     const auto& c = d.checklist[i];
     out.push_back(json::object{{"id", i + 1},
+                               {"key", orNull(c.key)},
                                {"label", c.label},
                                {"description", orNull(c.description)},
                                {"status", c.status},
@@ -418,7 +419,7 @@ void readPlanning(const json::object& planning, store::ProjectData& d, const std
     t.id = readId(o, path, taskIds);
     checked(path, [&] {
       domain::applyTaskFields(t, o, true);
-      domain::normaliseTask(t);
+      domain::normaliseTask(t, domain::Completion::AsStored);
     });
     checkReference(sectionIds, t.sectionId, path + ".sectionId", "e phase");
     checkReference(milestoneIds, t.milestoneId, path + ".milestoneId", " jalon");
@@ -620,6 +621,7 @@ void readDocumentation(const json::object& file, store::ProjectData& d, const st
 
   const auto& checklist = listAt(file, "checklist", "checklist");
   IdSet itemIds;
+  std::set<std::string> itemKeys;
   for (size_t i = 0; i < checklist.size(); ++i) {
     std::string path = indexed("checklist", i);
     const auto& o = objectAt(checklist, i, path);
@@ -627,6 +629,9 @@ void readDocumentation(const json::object& file, store::ProjectData& d, const st
     item.id = readId(o, path, itemIds);
     item.order = static_cast<int64_t>(i);
     checked(path, [&] { domain::applyChecklistFields(item, o, true); });
+    // A deliverable appears once in an account's checklist.
+    if (item.key && !itemKeys.insert(*item.key).second)
+      fail(path + ".key", "Ce livrable figure déjà dans la checklist.");
     item.createdAt = readMoment(o, "createdAt", path, now);
     item.updatedAt = readMoment(o, "updatedAt", path, now);
     d.checklist.push_back(std::move(item));

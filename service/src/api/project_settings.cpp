@@ -1,6 +1,7 @@
 #include "api/json_input.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
+#include "store/checklist_repo.hpp"
 #include "store/project_settings_repo.hpp"
 
 #include <boost/json.hpp>
@@ -22,6 +23,9 @@ void registerProjectSettingsRoutes(http::Router& router) {
       auto current = store::loadProjectSettings(db, ctx.accountId());
       auto next = domain::applySettings(current, body);
       store::saveProjectSettings(db, ctx.accountId(), next);
+      // The project's first save brings the official checklist along; later saves leave it.
+      if (!current)
+        store::createOfficialChecklistIfNone(db, ctx.accountId(), next.startDate, next.endDate, next.excludedDays);
       return next;
     });
     return http::Response::json(200, domain::toJson(saved));

@@ -39,6 +39,9 @@ void registerRecurrenceExceptionRoutes(http::Router& router) {
       if (!task->isRecurring || task->recurrenceRule != "daily")
         throw http::badRequest("Cette tâche n'est pas une tâche quotidienne.");
       auto settings = store::loadProjectSettings(db, account);
+      // No occurrence is drawn outside the TPI window, so no exception belongs there.
+      if (settings && (exception.date < settings->startDate || exception.date > settings->endDate))
+        throw http::badRequest("Ce jour est en dehors de la période du TPI.");
       std::vector<int> excluded = settings ? settings->excludedDays : std::vector<int>{0, 6};
       if (!domain::isOccurrenceDate(task->startDate, task->endDate, excluded, exception.date))
         throw http::badRequest("Cette date n'est pas une occurrence de la tâche.");

@@ -16,6 +16,7 @@ void registerAllRoutes(http::Router& router) {
   registerGanttImportRoutes(router);
   registerEvaluationCriteriaRoutes(router);
   registerProjectFileRoutes(router);
+  registerChecklistRoutes(router);
   registerJournalRoutes(router);
   registerWorkTimerRoutes(router);
 }

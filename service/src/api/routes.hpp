@@ -20,6 +20,7 @@ void registerBaselineRoutes(http::Router& router);
 void registerGanttImportRoutes(http::Router& router);
 void registerEvaluationCriteriaRoutes(http::Router& router);
 void registerProjectFileRoutes(http::Router& router);
+void registerChecklistRoutes(http::Router& router);
 void registerJournalRoutes(http::Router& router);
 void registerWorkTimerRoutes(http::Router& router);
 

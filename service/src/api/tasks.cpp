@@ -40,7 +40,7 @@ void registerTaskRoutes(http::Router& router) {
       domain::Task t;
       auto changes = domain::applyTaskFields(t, body, true);
       checkReferences(db, account, t, changes);
-      domain::normaliseTask(t);
+      domain::normaliseTask(t, domain::Completion::ByProgress);
       if (!changes.order) t.order = store::nextTaskOrder(db, account, t.sectionId);
       store::insertTask(db, account, t);
       return *store::findTask(db, account, t.id);
@@ -59,7 +59,7 @@ void registerTaskRoutes(http::Router& router) {
       domain::Task t = *stored;
       auto changes = domain::applyTaskFields(t, body, false);
       checkReferences(db, account, t, changes);
-      domain::normaliseTask(t);
+      domain::normaliseTask(t, changes.progress ? domain::Completion::ByProgress : domain::Completion::AsStored);
       // A task moved to another section goes to its end unless the caller placed it.
       if (t.sectionId != stored->sectionId && !changes.order)
         t.order = store::nextTaskOrder(db, account, t.sectionId);

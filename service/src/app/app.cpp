@@ -53,9 +53,9 @@ std::string originOf(std::string_view url) {
 
 }  // namespace
 
-void logRequest(const http::Request& req, int status, double ms) {
+void logRequest(const std::string& method, const std::string& path, int status, double ms) {
   char line[512];
-  std::snprintf(line, sizeof line, "%s %.200s %d %.1fms\n", req.method.c_str(), req.path.c_str(), status, ms);
+  std::snprintf(line, sizeof line, "%s %.200s %d %.1fms\n", method.c_str(), path.c_str(), status, ms);
   std::cerr << line << std::flush;
 }
 
@@ -120,7 +120,10 @@ http::Response App::handleApi(http::Request& req, uint64_t requestId) {
     response = errorResponse(req, 500,
                              "Erreur interne du service (référence " + std::to_string(requestId) + ").");
   }
-  for (auto& h : ctx.extraHeaders) response.headers.push_back(std::move(h));
+  if (!ctx.extraHeaders.empty())
+    response.amend([headers = std::move(ctx.extraHeaders)](http::Response& r) {
+      for (const auto& h : headers) r.headers.push_back(h);
+    });
   return response;
 }
 
@@ -143,10 +146,13 @@ http::Response App::handle(http::Request& req) {
     std::cerr << "request " << requestId << " failed: " << e.what() << "\n";
     response = errorResponse(req, 500, "Erreur interne du service (référence " + std::to_string(requestId) + ").");
   }
-  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  response.headers.emplace_back("Referrer-Policy", "same-origin");
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  logRequest(req, response.status, ms);
+  // An answer made later is logged when it is made, with the time it took.
+  response.amend([method = req.method, path = req.path, started](http::Response& r) {
+    r.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    r.headers.emplace_back("Referrer-Policy", "same-origin");
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    logRequest(method, path, r.status, ms);
+  });
   return response;
 }
 

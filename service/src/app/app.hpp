@@ -28,6 +28,6 @@ class App {
 
 // The one log line of a request: method, path (never the query, which may hold a token),
 // status and duration.
-void logRequest(const http::Request& req, int status, double milliseconds);
+void logRequest(const std::string& method, const std::string& path, int status, double milliseconds);
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 #include "domain/documentation_records.hpp"
 
 #include "api/json_input.hpp"
+#include "domain/checklist.hpp"
 #include "domain/dates.hpp"
 #include "domain/section_rules.hpp"
 #include "http/message.hpp"
@@ -248,10 +249,6 @@ std::string linkedTaskIdsText(const std::vector<int64_t>& ids) {
   return out + "]";
 }
 
-static bool isChecklistStatus(std::string_view s) {
-  return s == "todo" || s == "in_progress" || s == "ready" || s == "validated";
-}
-
 void applyChecklistFields(ChecklistItem& item, const json::object& body, bool creating) {
   api::Fields f(body);
   if (creating || f.has("label")) {
@@ -259,6 +256,7 @@ void applyChecklistFields(ChecklistItem& item, const json::object& body, bool cr
     if (item.label.size() > kMaxTitle) throw badRequest("Le libellé est trop long (500 caractères au plus).");
   }
   setOptText(f, "description", item.description);
+  if (f.has("key")) item.key = readOptText(f, "key", 100, "La clé du livrable est trop longue.");
   if (creating || f.has("status"))
     item.status = readChoice(f, "status", isChecklistStatus,
                              "Statut inconnu : choisissez « todo », « in_progress », « ready » ou « validated ».");

@@ -85,6 +85,8 @@ std::string linkedTaskIdsText(const std::vector<int64_t>& ids);
 
 struct ChecklistItem {
   int64_t id = 0;
+  // Which official deliverable the item is; none for an item brought by an older project file.
+  std::optional<std::string> key;
   std::string label;
   std::optional<std::string> description;
   std::string status = "todo";  // "todo", "in_progress", "ready", "validated"

@@ -2,6 +2,7 @@
 
 #include "api/json_input.hpp"
 #include "domain/dates.hpp"
+#include "domain/text.hpp"
 #include "http/message.hpp"
 
 #include <boost/json.hpp>
@@ -11,18 +12,6 @@
 namespace orvane::domain {
 
 using http::badRequest;
-
-namespace {
-
-// Length in characters, not bytes, so that "Été" counts three.
-size_t utf8Length(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
 
 bool isHexColor(std::string_view t) {
   if (t.size() != 7 || t[0] != '#') return false;
@@ -34,9 +23,11 @@ bool isHexColor(std::string_view t) {
 void applyMilestoneFields(Milestone& m, const boost::json::object& body, bool creating) {
   api::Fields f(body);
   if (creating || f.has("name")) {
+    // Stored trimmed; the two-character minimum belongs to the form, which counts the spaces
+    // it sends ("  a" passes there and is stored "a").
     auto name = f.optText("name");
-    if (!name || utf8Length(*name) < 2) throw badRequest("Le nom doit faire au moins 2 caractères.");
-    if (name->size() > 500) throw badRequest("Le nom est trop long (500 caractères au plus).");
+    if (!name) throw badRequest("Le nom du jalon est requis.");
+    if (characterCount(*name) > 500) throw badRequest("Le nom est trop long (500 caractères au plus).");
     m.name = *name;
   }
   if (creating || f.has("date")) {

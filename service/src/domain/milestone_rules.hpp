@@ -23,8 +23,8 @@ struct Milestone {
 bool isHexColor(std::string_view text);
 
 // Copies the keys present in `body` onto `m` (all of name, date and colour are required when
-// creating) and checks them. Throws http::HttpError(400) with a French sentence. The colour is
-// stored in lower case.
+// creating) and checks them. Throws http::HttpError(400) with a French sentence. Texts are
+// trimmed (a blank description is none); the colour is stored in lower case.
 void applyMilestoneFields(Milestone& m, const boost::json::object& body, bool creating);
 
 }  // namespace orvane::domain

@@ -143,6 +143,7 @@ TaskChanges applyTaskFields(Task& t, const boost::json::object& body, bool creat
     auto p = f.optInt("progress");
     if (p && (*p < 0 || *p > 100)) throw badRequest("L'avancement doit être un nombre entier entre 0 et 100.");
     t.progress = p.value_or(0);
+    changes.progress = p.has_value();
   }
   if (f.has("assignee")) {
     t.assignee = f.optText("assignee");
@@ -170,7 +171,7 @@ TaskChanges applyTaskFields(Task& t, const boost::json::object& body, bool creat
   return changes;
 }
 
-void normaliseTask(Task& t) {
+void normaliseTask(Task& t, Completion completion) {
   if (t.isMilestone && t.isRecurring)
     throw badRequest("Une tâche ne peut pas être à la fois un jalon et quotidienne.");
   if (t.isMilestone) {
@@ -178,7 +179,7 @@ void normaliseTask(Task& t) {
     t.estimatedMinutes = 0;
   }
   if (t.endDate < t.startDate) throw badRequest("La date de fin doit être après la date de début.");
-  if (t.progress >= 100) t.status = "done";
+  if (completion == Completion::ByProgress && t.progress >= 100) t.status = "done";
   t.recurrenceRule = t.isRecurring ? std::optional<std::string>("daily") : std::nullopt;
 }
 

@@ -76,15 +76,21 @@ struct TaskChanges {
   bool sectionId = false;
   bool order = false;
   bool milestoneId = false;
+  bool progress = false;  // the body set a progress (not null)
 };
 
 // Copies the keys present in `body` onto `task` (a default task when creating) and checks each
 // value's form. Throws http::HttpError(400) with a French sentence on the first fault.
 TaskChanges applyTaskFields(Task& task, const boost::json::object& body, bool creating);
 
+// Whether a progress of 100 makes the task done. A write that sends 100 completes the task;
+// one that only changes the status keeps the stored progress, so a finished task moved back to
+// "in progress" stays there at 100 %. A restored record keeps the status it was saved with.
+enum class Completion { ByProgress, AsStored };
+
 // Brings the merged record to its consistent form and checks the rules that span fields:
-// a milestone lies on one day without effort, 100 % means done, a daily task carries the rule
-// "daily" and no other task carries one, the end is not before the start.
-void normaliseTask(Task& task);
+// a milestone lies on one day without effort, 100 % sent means done, a daily task carries the
+// rule "daily" and no other task carries one, the end is not before the start.
+void normaliseTask(Task& task, Completion completion);
 
 }  // namespace orvane::domain

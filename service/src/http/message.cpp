@@ -48,6 +48,19 @@ void Response::setHeader(std::string name, std::string value) {
   headers.emplace_back(std::move(name), std::move(value));
 }
 
+void Response::amend(std::function<void(Response&)> change) {
+  if (!later) {
+    change(*this);
+    return;
+  }
+  later = [inner = std::move(later), change = std::move(change)](std::function<void(Response)> send) {
+    inner([change, send = std::move(send)](Response r) {
+      change(r);
+      send(std::move(r));
+    });
+  };
+}
+
 Response Response::json(int status, const boost::json::value& value) {
   Response r;
   r.status = status;

@@ -5,6 +5,7 @@
 #include <boost/json/fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -35,8 +36,14 @@ struct Response {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // Set by a handler whose answer is made later on another thread (a PDF export): the server
+  // calls it once with the function that sends the finished answer, and reads the
+  // connection's next request only after that. The other members are then unused.
+  std::function<void(std::function<void(Response)>)> later;
 
   void setHeader(std::string name, std::string value);
+  // Applies `change` to the answer once it is known: now, or when a later answer is made.
+  void amend(std::function<void(Response&)> change);
   static Response json(int status, const boost::json::value& value);
   static Response noContent();
   static Response redirect(const std::string& location);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -30,10 +32,37 @@ const char* reasonFor(int status) {
   return bhttp::obsolete_reason(static_cast<bhttp::status>(status)).data();
 }
 
+// Answers being made on other threads. The server waits for them before it goes, so that none
+// is handed to a connection whose I/O context no longer exists.
+class LaterAnswers {
+ public:
+  void started() {
+    std::lock_guard lock(mutex_);
+    ++pending_;
+  }
+  void finished() {
+    {
+      std::lock_guard lock(mutex_);
+      --pending_;
+    }
+    done_.notify_all();
+  }
+  void waitForAll(std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    done_.wait_for(lock, limit, [this] { return pending_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  int pending_ = 0;
+};
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, const ServerOptions& options, const Server::HandlerFn& handler)
-      : stream_(std::move(socket)), options_(options), handler_(handler) {}
+  Connection(tcp::socket socket, const ServerOptions& options, const Server::HandlerFn& handler,
+             LaterAnswers& later)
+      : stream_(std::move(socket)), options_(options), handler_(handler), later_(later) {}
 
   void start() {
     asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Connection::read, shared_from_this()));
@@ -99,7 +128,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
     Response res = handler_(req);
     bool keepAlive = msg.keep_alive();
     bool head = req.method == "HEAD";
-    write(std::move(res), keepAlive, msg.version(), head);
+    unsigned version = msg.version();
+    if (res.later) {
+      // Nothing is read from this connection until the answer is written.
+      auto later = std::move(res.later);
+      later_.started();
+      LaterAnswers* tracker = &later_;
+      later([self = shared_from_this(), keepAlive, version, head, tracker](Response done) {
+        asio::post(self->stream_.get_executor(), [self, done = std::move(done), keepAlive, version, head]() mutable {
+          self->write(std::move(done), keepAlive, version, head);
+        });
+        tracker->finished();
+      });
+      return;
+    }
+    write(std::move(res), keepAlive, version, head);
   }
 
   void write(Response res, bool keepAlive, unsigned version, bool head) {
@@ -171,6 +214,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   const ServerOptions& options_;
   const Server::HandlerFn& handler_;
+  LaterAnswers& later_;
 };
 
 }  // namespace
@@ -181,11 +225,12 @@ struct Server::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   asio::signal_set signals{io, SIGINT, SIGTERM};
+  LaterAnswers later;
 
   void accept() {
     acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted) return;
-      if (!ec) std::make_shared<Connection>(std::move(socket), options, handler)->start();
+      if (!ec) std::make_shared<Connection>(std::move(socket), options, handler, later)->start();
       accept();
     });
   }
@@ -196,7 +241,10 @@ Server::Server(ServerOptions options, HandlerFn handler) : impl_(std::make_uniqu
   impl_->handler = std::move(handler);
 }
 
-Server::~Server() = default;
+Server::~Server() {
+  // An export still rendering hands its answer to the I/O context: let it finish first.
+  impl_->later.waitForAll(std::chrono::seconds(30));
+}
 
 uint16_t Server::listen(const std::string& host, uint16_t port) {
   auto address = asio::ip::make_address(host);

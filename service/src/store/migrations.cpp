@@ -413,7 +413,20 @@ CREATE TABLE rate_limit_events (
 CREATE INDEX rate_limit_events_subject ON rate_limit_events(bucket, subject, at_ms);
 CREATE INDEX rate_limit_events_age ON rate_limit_events(bucket, at_ms);
 )SQL"},
-    // 5: the running work timer, kept by the service so that every window of the account sees
+    // Deleting a task releases its baseline copies and the links waiting on it: without these
+    // indexes each deletion reads both tables whole.
+    {R"SQL(
+CREATE INDEX baseline_tasks_task ON baseline_tasks(task_id);
+CREATE INDEX task_dependencies_depends_on ON task_dependencies(depends_on_task_id);
+)SQL"},
+    // Each deliverable of the official checklist carries a key of its own, so that the list is
+    // never created twice for an account. Items without a key (brought by an older project
+    // file) are free: unique indexes let NULLs repeat in both engines.
+    {R"SQL(
+ALTER TABLE checklist_items ADD COLUMN item_key TEXT;
+CREATE UNIQUE INDEX checklist_items_key ON checklist_items(account_id, item_key);
+)SQL"},
+    // The running work timer, kept by the service so that every window of the account sees
     // the same one and only one of them can stop it. One row per account.
     {R"SQL(
 CREATE TABLE work_timers (

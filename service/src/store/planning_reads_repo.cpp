@@ -11,6 +11,16 @@ std::vector<SickDay> listSickDays(Database& db, int64_t accountId) {
   return out;
 }
 
+void insertSickDay(Database& db, int64_t accountId, SickDay& day) {
+  day.createdAt = nowIso();
+  db.run("INSERT INTO sick_days (account_id, date, created_at) VALUES (?, ?, ?)", accountId, day.date, day.createdAt);
+  day.id = db.lastInsertId();
+}
+
+bool deleteSickDay(Database& db, int64_t accountId, int64_t id) {
+  return db.run("DELETE FROM sick_days WHERE account_id = ? AND id = ?", accountId, id) > 0;
+}
+
 const char* const kStoredExceptionColumns =
     "id, task_id, date, type, title, start_time, estimated_minutes, status, progress, created_at";
 

@@ -17,6 +17,10 @@ struct SickDay {
 };
 // By date.
 std::vector<SickDay> listSickDays(Database& db, int64_t accountId);
+// Stores a marked day and sets its id; the unique index refuses a second mark of the same day
+// (DbError::isConstraint).
+void insertSickDay(Database& db, int64_t accountId, SickDay& day);
+bool deleteSickDay(Database& db, int64_t accountId, int64_t id);
 
 using domain::RecurrenceException;
 // By date, then task.

@@ -1,5 +1,6 @@
 #include "store/project_file_repo.hpp"
 
+#include "store/checklist_repo.hpp"
 #include "store/criteria_repo.hpp"
 #include "store/journal_repo.hpp"
 #include "store/planning_reads_repo.hpp"
@@ -118,12 +119,9 @@ void readDocumentation(Database& db, int64_t account, ProjectData& p) {
   std::sort(p.criteria.begin(), p.criteria.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   {
     auto c = db.query(
-        "SELECT id, label, description, status, is_done, planned_date, actual_date, \"order\", created_at, "
-        "updated_at FROM checklist_items WHERE account_id = ? ORDER BY id",
+        std::string("SELECT ") + kStoredChecklistColumns + " FROM checklist_items WHERE account_id = ? ORDER BY id",
         account);
-    while (c.step())
-      p.checklist.push_back({c.getInt(0), c.getText(1), c.getOptText(2), c.getText(3), c.getInt(4) != 0,
-                             c.getOptText(5), c.getOptText(6), c.getInt(7), c.getText(8), c.getText(9)});
+    while (c.step()) p.checklist.push_back(storedChecklistItemFrom(c));
   }
   std::unordered_map<int64_t, size_t> docIndex;
   {
@@ -239,11 +237,7 @@ void writeDocumentation(Database& db, int64_t account, const ProjectData& p, con
       for (auto& id : *c.linkedTaskIds) id = taskIds.at(id);
     insertCriterion(db, account, c);
   }
-  for (const auto& i : p.checklist)
-    db.run("INSERT INTO checklist_items (account_id, label, description, status, is_done, planned_date, "
-           "actual_date, \"order\", created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           account, i.label, i.description, i.status, i.isDone, i.plannedDate, i.actualDate, i.order, i.createdAt,
-           i.updatedAt);
+  for (auto i : p.checklist) insertChecklistItem(db, account, i);
   for (const auto& d : p.documents) {
     db.run("INSERT INTO documents (account_id, title, type, status, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)",
            account, d.title, d.type, d.status, d.createdAt, d.updatedAt);

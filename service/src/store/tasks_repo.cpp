@@ -124,6 +124,18 @@ int64_t nextTaskOrder(Database& db, int64_t accountId, std::optional<int64_t> se
   return last ? *last + 1 : 0;
 }
 
+std::vector<domain::PlannedTask> listPlannedTasks(Database& db, int64_t accountId) {
+  std::vector<domain::PlannedTask> out;
+  auto c = db.query("SELECT id, status, start_date, end_date FROM tasks WHERE account_id = ?", accountId);
+  while (c.step()) out.push_back({c.getInt(0), c.getText(1), c.getText(2), c.getText(3)});
+  return out;
+}
+
+void moveTaskDates(Database& db, int64_t accountId, const domain::MovedTask& move) {
+  db.run("UPDATE tasks SET start_date = ?, end_date = ?, updated_at = ? WHERE account_id = ? AND id = ?",
+         move.startDate, move.endDate, nowIso(), accountId, move.id);
+}
+
 void insertTask(Database& db, int64_t accountId, domain::Task& t) {
   t.createdAt = t.updatedAt = nowIso();
   db.run("INSERT INTO tasks (account_id, section_id, title, description, status, priority, start_date, end_date, "

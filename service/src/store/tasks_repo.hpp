@@ -2,6 +2,7 @@
 // Tasks of one account. Every statement carries the account, so no call reaches another
 // account's rows.
 
+#include "domain/sick_day_shift.hpp"
 #include "domain/task_rules.hpp"
 #include "store/db.hpp"
 
@@ -26,6 +27,11 @@ bool taskExists(Database& db, int64_t accountId, int64_t id);
 
 // The order a task appended to that section (or to the unclassified tasks) gets.
 int64_t nextTaskOrder(Database& db, int64_t accountId, std::optional<int64_t> sectionId);
+
+// What a sick day's shift reads of every task of the account.
+std::vector<domain::PlannedTask> listPlannedTasks(Database& db, int64_t accountId);
+// Moves a task's dates and nothing else; sets updated_at.
+void moveTaskDates(Database& db, int64_t accountId, const domain::MovedTask& move);
 
 // Stores a new task; sets its id and moments.
 void insertTask(Database& db, int64_t accountId, domain::Task& task);

@@ -21,9 +21,11 @@ TEST(Milestones, CreateChecksEachFieldWithItsMessage) {
     json::value value;
     const char* message;
   } cases[] = {
-      {"name", "A", "Le nom doit faire au moins 2 caractères."},
-      {"name", " É ", "Le nom doit faire au moins 2 caractères."},
-      {"name", nullptr, "Le nom doit faire au moins 2 caractères."},
+      {"name", "   ", "Le nom du jalon est requis."},
+      {"name", "", "Le nom du jalon est requis."},
+      {"name", nullptr, "Le nom du jalon est requis."},
+      {"name", 12, "Le champ « name » doit être un texte."},
+      {"name", json::string(std::string(501, 'a')), "Le nom est trop long (500 caractères au plus)."},
       {"date", "", "La date est requise."},
       {"date", "2026-02-29", "La date n'est pas une date valide (aaaa-mm-jj)."},
       {"color", nullptr, "La couleur est requise."},
@@ -49,6 +51,20 @@ TEST(Milestones, CreateChecksEachFieldWithItsMessage) {
   EXPECT_EQ(m.at("color"), "#d97706");
   EXPECT_EQ(m.at("description"), "Remise du rapport");
   EXPECT_EQ(m.at("date"), "2026-03-06");
+
+  // The form's minimum counts what it sends; the service stores the name trimmed.
+  body = milestone("  a", "2026-03-09");
+  body["description"] = "   ";
+  r = c.post("/api/milestones", body);
+  ASSERT_EQ(r.status, 201) << r.body;
+  EXPECT_EQ(objectOf(r).at("name"), "a");
+  EXPECT_TRUE(objectOf(r).at("description").is_null());
+  // 500 letters of two bytes each are 500 characters.
+  std::string accented;
+  for (int i = 0; i < 500; ++i) accented += "é";
+  EXPECT_EQ(c.post("/api/milestones", milestone(accented, "2026-03-10")).status, 201);
+  auto stored = storeSql(svc, "SELECT name, COALESCE(description, 'NULL') FROM milestones ORDER BY id");
+  EXPECT_EQ(stored, "Éé|Remise du rapport\na|NULL\n" + accented + "|NULL");
 }
 
 TEST(Milestones, ListByDateUpdateAndDelete) {
@@ -70,6 +86,16 @@ TEST(Milestones, ListByDateUpdateAndDelete) {
 
   EXPECT_EQ(c.put(path, milestone("Remise", "2026-03-02", "violet")).status, 400);
   EXPECT_EQ(arrayOf(c.get("/api/milestones"))[0].as_object().at("color"), "#7c3aed");
+  auto blank = c.put(path, json::object{{"name", " \t "}});
+  EXPECT_EQ(blank.status, 400);
+  EXPECT_EQ(errorOf(blank), "Le nom du jalon est requis.");
+  EXPECT_EQ(arrayOf(c.get("/api/milestones"))[0].as_object().at("name"), "Remise finale");
+  // A partial update trims too and leaves the other fields as they were.
+  auto renamed = c.put(path, json::object{{"name", "  R  "}});
+  ASSERT_EQ(renamed.status, 200) << renamed.body;
+  EXPECT_EQ(objectOf(renamed).at("name"), "R");
+  EXPECT_EQ(objectOf(renamed).at("color"), "#7c3aed");
+  EXPECT_EQ(objectOf(renamed).at("date"), "2026-03-02");
 
   EXPECT_EQ(c.del(path).status, 204);
   EXPECT_EQ(c.del(path).status, 404);

@@ -119,6 +119,33 @@ TEST(PlanningReads, RecurrenceExceptionsOnlyFitOccurrencesOfDailyTasks) {
   EXPECT_EQ(except(c, json::object{{"taskId", task}, {"date", "2026-03-07"}, {"type", "skip"}}).status, 201);
 }
 
+// No occurrence is drawn outside the TPI window, so no exception is stored there; the window
+// grows with the project's end.
+TEST(PlanningReads, RecurrenceExceptionsStayInsideTheTpiWindow) {
+  ServiceProcess svc;
+  auto c = desktopClient(svc);
+  auto settings = validSettings();
+  settings["startDate"] = "2026-03-03";
+  settings["endDate"] = "2026-03-10";
+  ASSERT_EQ(c.put("/api/project-settings", settings).status, 200);
+  int64_t task = dailyTask(c, createSection(c, "Documentation"));  // 2 to 13 March
+
+  for (const char* date : {"2026-03-02", "2026-03-11", "2026-03-13"}) {
+    auto r = except(c, json::object{{"taskId", task}, {"date", date}, {"type", "skip"}});
+    EXPECT_EQ(r.status, 400) << date;
+    EXPECT_EQ(errorOf(r), "Ce jour est en dehors de la période du TPI.") << date;
+  }
+  EXPECT_EQ(countOf(c, "/api/task-recurrence-exceptions"), 0u);
+  for (const char* date : {"2026-03-03", "2026-03-10"})
+    EXPECT_EQ(except(c, json::object{{"taskId", task}, {"date", date}, {"type", "skip"}}).status, 201) << date;
+
+  // Both ends of the window count; moving the end takes the day in.
+  ASSERT_EQ(c.put("/api/project-settings", json::object{{"endDate", "2026-03-13"}}).status, 200);
+  auto r = except(c, json::object{{"taskId", task}, {"date", "2026-03-13"}, {"type", "override"}, {"title", "Bilan"}});
+  EXPECT_EQ(r.status, 201) << r.body;
+  EXPECT_EQ(countOf(c, "/api/task-recurrence-exceptions"), 3u);
+}
+
 TEST(PlanningReads, BaselinesFreezeTheTasksAndOutliveThem) {
   ServiceProcess svc;
   auto c = desktopClient(svc);
@@ -132,6 +159,12 @@ TEST(PlanningReads, BaselinesFreezeTheTasksAndOutliveThem) {
   int64_t tester = createTask(c, taskBody("Tester", section, "2026-03-05"));
 
   EXPECT_EQ(errorOf(c.post("/api/baselines", json::object{{"name", "  "}})), "Le nom de la baseline est requis.");
+  // 200 characters, accented ones included, and no more.
+  std::string longest;
+  for (int i = 0; i < 200; ++i) longest += "é";
+  EXPECT_EQ(errorOf(c.post("/api/baselines", json::object{{"name", longest + "e"}})),
+            "Le nom de la baseline est trop long (200 caractères au plus).");
+  EXPECT_EQ(countOf(c, "/api/baselines"), 0u);
   auto created = c.post("/api/baselines", json::object{{"name", "Plan initial"}});
   ASSERT_EQ(created.status, 201) << created.body;
   EXPECT_EQ(objectOf(created).at("taskCount").as_int64(), 2);
@@ -142,6 +175,11 @@ TEST(PlanningReads, BaselinesFreezeTheTasksAndOutliveThem) {
                 .status,
             200);
   ASSERT_EQ(c.del("/api/tasks/" + std::to_string(tester)).status, 204);
+
+  auto accented = c.post("/api/baselines", json::object{{"name", "  " + longest + " "}});
+  ASSERT_EQ(accented.status, 201) << accented.body;
+  EXPECT_EQ(objectOf(accented).at("name"), longest.c_str());
+  ASSERT_EQ(c.del("/api/baselines/" + std::to_string(idOf(accented))).status, 204);
 
   auto list = arrayOf(c.get("/api/baselines"));
   ASSERT_EQ(list.size(), 1u);

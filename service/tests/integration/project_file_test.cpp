@@ -95,6 +95,13 @@ TEST_F(ProjectFileTest, ExportCarriesEveryRecordWithPositionsAsIds) {
   // The link to the deleted task is dropped; the others name task positions.
   EXPECT_EQ(criteria[0].at("linkedTaskIds"), (json::array{4, 1}));
   EXPECT_TRUE(criteria[1].at("linkedTaskIds").is_null());
+  // The official list made with the project, then the two written into the store.
+  const auto& checklist = list(file, "checklist");
+  ASSERT_EQ(checklist.size(), 9u);
+  EXPECT_EQ(checklist[0].at("key"), "cahier_des_charges");
+  EXPECT_EQ(checklist[6].at("key"), "presentation");
+  EXPECT_EQ(checklist[7].at("label"), "Rapport");
+  EXPECT_TRUE(checklist[7].at("key").is_null());
   const auto& doc = list(file, "documents")[0];
   EXPECT_EQ(list(doc, "sections").size(), 2u);
   const auto& versions = list(doc, "versions");
@@ -294,6 +301,11 @@ TEST_F(ProjectFileTest, OlderOrHandWrittenFilesFillTheGaps) {
   EXPECT_EQ(tasks[0].at("sectionName"), "Analyse");
   EXPECT_EQ(tasks[0].at("endDate"), "2026-05-04");
   EXPECT_FALSE(std::string(tasks[0].at("createdAt").as_string()).empty());
+  // A file without a checklist leaves the project the official one, planned on its window.
+  auto checklist = arrayOf(alice.get("/api/checklist"));
+  ASSERT_EQ(checklist.size(), 7u);
+  EXPECT_EQ(checklist[0].at("plannedDate"), "2026-05-04");
+  EXPECT_EQ(checklist[6].at("plannedDate"), "2026-05-29");
 }
 
 TEST_F(ProjectFileTest, ImportTakesLargeFilesUpToItsOwnLimit) {

@@ -40,6 +40,7 @@ const std::map<std::string, std::string> kRenamed = {
     {"project_settings.candidate_name", "candidat"},
     {"project_settings.start_date", "dateDebut"},
     {"project_settings.end_date", "dateFin"},
+    {"checklist_items.item_key", "key"},
 };
 
 // What stays behind, and why.

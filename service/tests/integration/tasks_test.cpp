@@ -3,6 +3,9 @@
 
 #include "planning_fixture.hpp"
 
+#include <atomic>
+#include <thread>
+
 using namespace orvane::testing;
 
 namespace {
@@ -165,6 +168,73 @@ TEST(Tasks, UpdateChangesOnlyTheSentFieldsAndChecksTheMergedRecord) {
 
   EXPECT_EQ(c.put("/api/tasks/999999", json::object{{"title", "x y z"}}).status, 404);
   EXPECT_EQ(c.put(path, json::object{{"sectionId", 999999}}).status, 400);
+}
+
+// A finished task moved back on the board keeps its 100 % and the status it was moved to: only
+// a write that sends 100 % completes a task.
+TEST(Tasks, OnlyAWriteSendingFullProgressCompletesTheTask) {
+  ServiceProcess svc;
+  auto c = desktopClient(svc);
+  int64_t section = createSection(c, "Réalisation", "realisation");
+  auto body = taskBody("Coder le module", section);
+  body["progress"] = 100;
+  int64_t id = createTask(c, body);
+  std::string path = "/api/tasks/" + std::to_string(id);
+  struct Step {
+    const char* what;
+    json::object body;
+    const char* status;
+    int64_t progress;
+  } steps[] = {
+      {"status alone leaves done", {{"status", "in_progress"}}, "in_progress", 100},
+      {"another field keeps the status", {{"title", "Coder le module A"}, {"estimatedMinutes", 90}}, "in_progress", 100},
+      {"dates of a move keep it", {{"startDate", "2026-03-03"}, {"endDate", "2026-03-03"}, {"startTime", "09:00"}},
+       "in_progress", 100},
+      {"100 sent completes", {{"progress", 100}}, "done", 100},
+      {"back to the board's first column", {{"status", "todo"}}, "todo", 100},
+      {"100 sent with a status still completes", {{"status", "blocked"}, {"progress", 100}}, "done", 100},
+      {"less than 100 sent keeps the status sent", {{"status", "in_progress"}, {"progress", 60}}, "in_progress", 60},
+  };
+  for (const auto& k : steps) {
+    auto r = c.put(path, k.body);
+    ASSERT_EQ(r.status, 200) << k.what << ": " << r.body;
+    EXPECT_EQ(objectOf(r).at("status"), k.status) << k.what;
+    auto stored = findById(arrayOf(c.get("/api/tasks")), id);
+    EXPECT_EQ(stored.at("status"), k.status) << k.what;
+    EXPECT_EQ(stored.at("progress").as_int64(), k.progress) << k.what;
+  }
+  EXPECT_EQ(storeSql(svc, "SELECT status, progress FROM tasks WHERE id = " + std::to_string(id)), "in_progress|60");
+}
+
+// The chart's reorder sends one order per task, all at once, with no batch call: each must
+// be stored, none refused because the others were being written.
+TEST(Tasks, ParallelOrderWritesAllSucceedAndAreStored) {
+  ServiceProcess svc(hostedOptions());
+  auto c = hostedAccount(svc, "alice");
+  int64_t section = createSection(c, "Réalisation", "realisation");
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 20; ++i) ids.push_back(createTask(c, taskBody("Tâche " + std::to_string(i), section)));
+
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (size_t i = 0; i < ids.size(); ++i)
+    writers.emplace_back([&, i] {
+      auto r = c.put("/api/tasks/" + std::to_string(ids[i]), json::object{{"order", static_cast<int64_t>(19 - i)}});
+      if (r.status != 200) {
+        ++failures;
+        ADD_FAILURE() << r.status << " " << r.body;
+      }
+    });
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(failures.load(), 0);
+
+  auto list = arrayOf(c.get("/api/tasks"));
+  ASSERT_EQ(list.size(), ids.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    // Listed by order: the last created comes first now.
+    EXPECT_EQ(list[i].as_object().at("id").as_int64(), ids[ids.size() - 1 - i]);
+    EXPECT_EQ(list[i].as_object().at("order").as_int64(), static_cast<int64_t>(i));
+  }
 }
 
 TEST(Tasks, ListFollowsSectionOrderThenTaskOrderThenStartDate) {

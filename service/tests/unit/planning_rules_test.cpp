@@ -18,7 +18,7 @@ namespace {
 Task created(const json::object& body) {
   Task t;
   applyTaskFields(t, body, true);
-  normaliseTask(t);
+  normaliseTask(t, Completion::ByProgress);
   return t;
 }
 
@@ -70,14 +70,43 @@ TEST(TaskRules, AnUpdateIsCheckedAgainstTheStoredFields) {
   Task t = stored;
   auto changes = applyTaskFields(t, json::object{{"startDate", "2026-03-10"}}, false);
   EXPECT_FALSE(changes.sectionId);
-  EXPECT_THROW(normaliseTask(t), orvane::http::HttpError);  // the stored end is now before the start
+  EXPECT_THROW(normaliseTask(t, Completion::AsStored), orvane::http::HttpError);  // the stored end is now before the start
 
   t = stored;
   applyTaskFields(t, json::object{{"order", 3}, {"sectionId", nullptr}}, false);
-  normaliseTask(t);
+  normaliseTask(t, Completion::AsStored);
   EXPECT_EQ(t.order, 3);
   EXPECT_EQ(t.title, "Tâche");
   EXPECT_FALSE(t.sectionId.has_value());
+}
+
+// Only a write that sends 100 % completes a task; the progress already stored does not.
+TEST(TaskRules, AnUpdateCompletesOnlyWhenItSendsFullProgress) {
+  Task finished = created(json::object{{"title", "Tâche"}, {"startDate", "2026-03-02"}, {"progress", 100}});
+  ASSERT_EQ(finished.status, "done");
+  Task halfway = created(json::object{{"title", "Tâche"}, {"startDate", "2026-03-02"}, {"progress", 50}});
+  struct Case {
+    const char* what;
+    const Task& stored;
+    json::object body;
+    std::string status;
+    int64_t progress;
+  } cases[] = {
+      {"status alone leaves done at 100", finished, {{"status", "in_progress"}}, "in_progress", 100},
+      {"a date alone keeps the status", finished, {{"startDate", "2026-03-03"}, {"endDate", "2026-03-03"}}, "done", 100},
+      {"null progress is no progress sent", finished, {{"status", "todo"}, {"progress", nullptr}}, "todo", 0},
+      {"100 sent with another status", finished, {{"status", "in_progress"}, {"progress", 100}}, "done", 100},
+      {"100 sent alone", halfway, {{"progress", 100}}, "done", 100},
+      {"done below 100 stays done", halfway, {{"status", "done"}}, "done", 50},
+      {"99 sent keeps the status", halfway, {{"status", "blocked"}, {"progress", 99}}, "blocked", 99},
+  };
+  for (const auto& k : cases) {
+    Task t = k.stored;
+    auto changes = applyTaskFields(t, k.body, false);
+    normaliseTask(t, changes.progress ? Completion::ByProgress : Completion::AsStored);
+    EXPECT_EQ(t.status, k.status) << k.what;
+    EXPECT_EQ(t.progress, k.progress) << k.what;
+  }
 }
 
 TEST(TaskRules, ReadsTheMilestoneTieAsTextOrNumber) {

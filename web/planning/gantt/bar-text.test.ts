@@ -87,6 +87,11 @@ describe('tooltip', () => {
     expect(tooltipText(t, workday, [], titles).dates).toBe(dates);
   });
 
+  it("never lists for an occurrence the links of a task whose id equals the occurrence's", () => {
+    const occurrence = { ...task({ id: 1 }), _isVirtualInstance: true as const, _parentTaskId: 7, _occurrenceDate: '2026-03-16' };
+    expect(tooltipText(occurrence, workday, dependencies, titles).dependsOn).toBeNull();
+  });
+
   it('reads "Jalon ponctuel" for a milestone and leaves out the empty lines', () => {
     const text = tooltipText(task({ isMilestone: true, status: 'cancelled' as Task['status'] }), workday, [], titles);
     expect(text.duration).toBe('Jalon ponctuel');

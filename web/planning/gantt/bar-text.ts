@@ -78,7 +78,8 @@ export function tooltipText(
         : formatClock(addWorkingMinutes(startMin, task.estimatedMinutes ?? 0, workday.breaks, workday.dayEndMin));
     dates += ` · ${task.startTime} - ${endText}`;
   }
-  const awaited = dependencies
+  // An occurrence's id is not a task id (it may equal an unrelated task's): it waits for nothing here.
+  const awaited = (task._isVirtualInstance ? [] : dependencies)
     .filter((dependency) => dependency.taskId === task.id)
     .map((dependency) => titlesById.get(dependency.dependsOnTaskId))
     .filter((title): title is string => typeof title === 'string');

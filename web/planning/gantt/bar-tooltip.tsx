@@ -1,4 +1,5 @@
 /** The one tooltip of the chart, shown above the hovered bar. */
+import type { ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import type { TaskDependency } from '../../records';
 import type { WorkdayBounds } from '../workday';
@@ -16,11 +17,13 @@ interface BarTooltipProps {
   workday: WorkdayBounds;
   dependencies: readonly TaskDependency[];
   titlesById: ReadonlyMap<number, string>;
+  /** Lines after the task's own (baseline comparison, occurrence hint). */
+  extra?: ReactNode;
 }
 
 const TOOLTIP_WIDTH = 260;
 
-export function BarTooltip({ hovered, workday, dependencies, titlesById }: BarTooltipProps) {
+export function BarTooltip({ hovered, workday, dependencies, titlesById, extra }: BarTooltipProps) {
   const text = tooltipText(hovered.bar.task, workday, dependencies, titlesById);
   const { rect } = hovered;
   const centre = rect.left + rect.width / 2;
@@ -54,6 +57,7 @@ export function BarTooltip({ hovered, workday, dependencies, titlesById }: BarTo
       </p>
       {text.assignee && <p className="mt-1">{text.assignee}</p>}
       {text.dependsOn && <p className="mt-1 text-muted-foreground">{text.dependsOn}</p>}
+      {extra}
     </div>,
     document.body,
   );

@@ -6,14 +6,23 @@ import { SICK_HATCH, TodayDot } from './chart-grid';
 import { dayHeaderText, hourStrip, tickText } from './timescale';
 import type { GanttModel } from './use-gantt-model';
 
+/** Where a day's menu opens: below the cell, centred (click, Enter, Space), or at the pointer (context menu). */
+export interface DayMenuAnchor {
+  x: number;
+  y: number;
+  centred: boolean;
+  /** The header cell, which gets the focus back when the menu closes. */
+  cell: HTMLElement;
+}
+
 interface HeaderProps {
   model: GanttModel;
   zoom: ZoomLevel;
   firstDay: number;
   lastDay: number;
   showNonWorkingHours: boolean;
-  /** Opens the day's menu (sick days); the anchor is the cell, or the pointer for a context menu. */
-  onDayMenu?: (dayIndex: number, anchor: { x: number; y: number }) => void;
+  /** Opens the day's menu (sick days). */
+  onDayMenu?: (dayIndex: number, anchor: DayMenuAnchor) => void;
 }
 
 export const ChartHeader = memo(function ChartHeader({ model, zoom, firstDay, lastDay, showNonWorkingHours, onDayMenu }: HeaderProps) {
@@ -27,16 +36,19 @@ export const ChartHeader = memo(function ChartHeader({ model, zoom, firstDay, la
     const text = dayHeaderText(date, zoom);
     const monday = date.getDay() === 1;
     const struck = sick ? 'line-through decoration-slate-400' : undefined;
-    const open = (anchor: { x: number; y: number }) => onDayMenu?.(d, anchor);
-    const onClick = (event: MouseEvent<HTMLDivElement>) => {
-      const rect = event.currentTarget.getBoundingClientRect();
-      open({ x: rect.left + rect.width / 2, y: rect.bottom });
+    const openBelow = (cell: HTMLElement) => {
+      // A day may be wider than the view: centre on the part of the cell that shows.
+      const rect = cell.getBoundingClientRect();
+      const frame = cell.closest('[data-gantt-frame]')?.getBoundingClientRect();
+      const left = Math.max(rect.left, (frame?.left ?? rect.left) + model.sidebarWidth);
+      const right = Math.min(rect.right, frame?.right ?? rect.right);
+      onDayMenu?.(d, { x: right > left ? (left + right) / 2 : rect.left + rect.width / 2, y: rect.bottom, centred: true, cell });
     };
+    const onClick = (event: MouseEvent<HTMLDivElement>) => openBelow(event.currentTarget);
     const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
       if (event.key !== 'Enter' && event.key !== ' ') return;
       event.preventDefault();
-      const rect = event.currentTarget.getBoundingClientRect();
-      open({ x: rect.left + rect.width / 2, y: rect.bottom });
+      openBelow(event.currentTarget);
     };
     cells.push(
       <div
@@ -49,7 +61,7 @@ export const ChartHeader = memo(function ChartHeader({ model, zoom, firstDay, la
         onKeyDown={onKeyDown}
         onContextMenu={(event) => {
           event.preventDefault();
-          open({ x: event.clientX, y: event.clientY });
+          onDayMenu?.(d, { x: event.clientX, y: event.clientY, centred: false, cell: event.currentTarget });
         }}
         className={cn(
           'absolute top-0 flex flex-col overflow-clip border-r-2 border-border/70 outline-none focus-visible:bg-primary/10',

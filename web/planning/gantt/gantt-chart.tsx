@@ -5,13 +5,14 @@
  * in steps so scrolling re-renders rarely. Prints and pictures need every
  * row and day: `renderAll` draws them all.
  */
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type HTMLAttributes, type MouseEvent, type ReactNode } from 'react';
 import type { Id, TaskDependency } from '../../records';
 import { toDateKey } from '../date-keys';
 import { BarTooltip, type HoveredBar } from './bar-tooltip';
-import { ChartBars } from './chart-bars';
+import { ChartBars, type BarDecorations } from './chart-bars';
+import { ChartViewContext, type ChartView } from './chart-view';
 import { ChartGrid } from './chart-grid';
-import { ChartHeader } from './chart-header';
+import { ChartHeader, type DayMenuAnchor } from './chart-header';
 import { SidebarHeaderCell, SidebarRows } from './chart-sidebar';
 import { HEADER_HEIGHT, TOOLTIP_DELAY_MS, type ColorMode, type ZoomLevel } from './constants';
 import { wheelZoomFactor } from './geometry';
@@ -40,8 +41,23 @@ export interface GanttChartProps {
   arrowLayer?: ReactNode;
   /** Editing overlays (ghosts, cards), drawn above the bars. */
   overlayLayer?: ReactNode;
-  onDayMenu?: (dayIndex: number, anchor: { x: number; y: number }) => void;
+  /** What the dependency, critical-path and occurrence features add to the bars. */
+  barDecorations?: BarDecorations;
+  /** The link being drawn, above the bars. */
+  linkLayer?: ReactNode;
+  /** Lines added at the end of a bar's tooltip (baseline comparison, occurrence hint). */
+  tooltipExtra?: (bar: PlacedBar) => ReactNode;
+  /** A lane below the last section (tasks deleted since the chosen baseline). */
+  lane?: { height: number; sidebar: ReactNode; chart: ReactNode } | null;
+  onDayMenu?: (dayIndex: number, anchor: DayMenuAnchor) => void;
   onTaskRowMenu?: (task: GanttTask, event: MouseEvent) => void;
+  /** Pointer handlers and cursor of the scroll frame: the editing gestures (drag, draw, pan). */
+  frameGestures?: Pick<
+    HTMLAttributes<HTMLDivElement>,
+    'onPointerDown' | 'onPointerMove' | 'onPointerUp' | 'onPointerCancel' | 'onPointerLeave' | 'onClickCapture' | 'style'
+  >;
+  /** No bar tooltip while a gesture runs. */
+  tooltipSuppressed?: boolean;
   /** Draws every row and day, not only those in view (prints and pictures). */
   renderAll?: boolean;
 }
@@ -119,6 +135,13 @@ export function GanttChart(props: GanttChartProps) {
 
   useEffect(() => () => window.clearTimeout(hoverTimer.current), []);
 
+  // A gesture hides the tooltip for good: it must not come back where the bar was.
+  useEffect(() => {
+    if (!props.tooltipSuppressed) return;
+    window.clearTimeout(hoverTimer.current);
+    setHovered(null);
+  }, [props.tooltipSuppressed]);
+
   const onHover = useCallback((bar: PlacedBar | null, element: HTMLElement | null) => {
     window.clearTimeout(hoverTimer.current);
     if (!bar || !element) {
@@ -152,10 +175,14 @@ export function GanttChart(props: GanttChartProps) {
   );
 
   const { sidebarWidth, gridWidth, totalWidth } = model;
-  const bodyHeight = model.vertical.bodyHeight;
+  const blocksHeight = model.vertical.bodyHeight;
+  const lane = props.lane ?? null;
+  const bodyHeight = blocksHeight + (lane?.height ?? 0);
+  const chartView = useMemo<ChartView>(() => ({ spanX, spanY }), [spanX, spanY]);
 
   return (
     <div
+      {...props.frameGestures}
       ref={props.frameRef}
       onScroll={onScroll}
       onContextMenu={(event) => event.preventDefault()}
@@ -181,6 +208,7 @@ export function GanttChart(props: GanttChartProps) {
           )}
         </div>
 
+        <ChartViewContext.Provider value={chartView}>
         <div className="flex" style={{ height: bodyHeight }}>
           <div className="sticky left-0 z-20 shrink-0 border-r-2 bg-card" style={{ width: sidebarWidth, height: bodyHeight }} data-gantt-sidebar>
             <SidebarRows
@@ -193,6 +221,11 @@ export function GanttChart(props: GanttChartProps) {
               onSelectTask={props.onSelectTask}
               onTaskRowMenu={props.onTaskRowMenu}
             />
+            {lane && (
+              <div className="absolute inset-x-0" style={{ top: blocksHeight, height: lane.height }}>
+                {lane.sidebar}
+              </div>
+            )}
           </div>
           <div className="relative shrink-0" style={{ width: gridWidth, height: bodyHeight }} data-gantt-grid>
             {days && (
@@ -216,13 +249,27 @@ export function GanttChart(props: GanttChartProps) {
               spanX={spanX}
               onSelect={props.onSelectTask}
               onHover={onHover}
+              decorations={props.barDecorations}
             />
+            {lane && (
+              <div className="absolute inset-x-0" style={{ top: blocksHeight, height: lane.height }}>
+                {lane.chart}
+              </div>
+            )}
+            {props.linkLayer}
             {props.overlayLayer}
           </div>
         </div>
+        </ChartViewContext.Provider>
       </div>
-      {hovered && !renderAll && (
-        <BarTooltip hovered={hovered} workday={model.workday} dependencies={props.dependencies} titlesById={model.titlesById} />
+      {hovered && !renderAll && !props.tooltipSuppressed && (
+        <BarTooltip
+          hovered={hovered}
+          workday={model.workday}
+          dependencies={props.dependencies}
+          titlesById={model.titlesById}
+          extra={props.tooltipExtra?.(hovered.bar)}
+        />
       )}
     </div>
   );

@@ -136,7 +136,8 @@ export function useGanttModel(data: GanttData, options: GanttViewOptions, viewpo
     return marks;
   }, [milestones, tasks, dayIndexMap, workday, scale]);
 
-  const titlesById = useMemo(() => new Map(shownTasks.map((task) => [task.id, task.title])), [shownTasks]);
+  // Stored tasks only: an occurrence id may equal another task's id.
+  const titlesById = useMemo(() => new Map(tasks.map((task) => [task.id, task.title])), [tasks]);
 
   const gridWidth = dayWidth * workingDays.length;
   const totalWidth = Math.max(sidebarWidth + gridWidth, viewport.width);
