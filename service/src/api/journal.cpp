@@ -1,16 +1,22 @@
-// The work journal: list, create, update, delete, and the journal's own JSON file (export and
-// an all-or-nothing import that skips entries already stored).
+// The work journal: list, create, update, delete; the journal's own JSON file (export and an
+// all-or-nothing import that skips entries already stored); the PDF, standard or time-stamped.
 
 #include "api/journal_json.hpp"
 #include "api/json_input.hpp"
 #include "api/planning_json.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
+#include "export/journal_pdf.hpp"
+#include "export/pdf_document.hpp"
+#include "export/pdf_jobs.hpp"
+#include "export/timestamped_pdf.hpp"
 #include "store/journal_repo.hpp"
+#include "store/project_settings_repo.hpp"
 #include "store/store.hpp"
 
 #include <boost/json.hpp>
 
+#include <ctime>
 #include <unordered_set>
 
 namespace orvane::api {
@@ -44,6 +50,32 @@ const json::array& importedList(const json::value& body) {
     }
   }
   throw http::badRequest("Fichier de journal non reconnu : un export JSON du journal ou une liste d'entrées est attendu.");
+}
+
+// What the PDF shows, read on the request thread in one snapshot.
+exports::JournalPdfInput pdfInput(Context& ctx, bool official) {
+  auto& db = ctx.db();
+  int64_t account = ctx.accountId();
+  exports::JournalPdfInput in;
+  db.snapshot([&] {
+    in.entries = store::listJournal(db, account, store::JournalOrder::OldestFirst);
+    if (auto s = store::loadProjectSettings(db, account)) {
+      in.projectName = s->projectName;
+      in.candidateName = s->candidateName;
+      in.startDate = s->startDate;
+      in.endDate = s->endDate;
+      in.workingHoursJson = s->workingHoursJson;
+    }
+  });
+  if (in.entries.empty()) throw http::badRequest("Le journal est vide, rien à exporter.");
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char moment[32];
+  std::strftime(moment, sizeof moment, "%d.%m.%Y à %H:%M", &local);
+  in.exportedAt = moment;
+  in.official = official;
+  return in;
 }
 
 }  // namespace
@@ -142,6 +174,36 @@ void registerJournalRoutes(http::Router& router) {
       return std::pair{imported, skipped};
     });
     return http::Response::json(200, json::object{{"imported", counts.first}, {"skipped", counts.second}});
+  });
+
+  router.add("GET", "/api/journal/export-pdf", Access::Account, [](Context& ctx) {
+    auto input = pdfInput(ctx, false);
+    auto slot = pdf::reserveExport();
+    return pdf::pdfAnswer(
+        std::move(slot), [input = std::move(input)] { return exports::renderJournalPdf(input); },
+        "TPI_Journal_" + pdf::todayIso() + ".pdf", "Impossible de créer l'export standard.");
+  });
+
+  router.add("GET", "/api/journal/export-timestamped-pdf", Access::Account, [](Context& ctx) {
+    const auto& config = ctx.config();
+    tsa::Settings authority{config.tsaUrl, config.tsaTimeoutSeconds, config.tsaCaFile};
+    // Without an authority there is no official export: nothing is made.
+    if (authority.url.empty())
+      throw exports::stampFailureError(tsa::StampError(tsa::Failure::NotConfigured, "TSA_URL absent"));
+    auto input = pdfInput(ctx, true);
+    auto slot = pdf::reserveExport();
+    // Drawing and the wait on the authority both run on the export thread.
+    return pdf::pdfAnswer(
+        std::move(slot),
+        [input = std::move(input), authority] {
+          std::string file = exports::renderJournalPdf(input);
+          try {
+            return exports::timestampPdf(file, authority);
+          } catch (const tsa::StampError& e) {
+            throw exports::stampFailureError(e);
+          }
+        },
+        "TPI_Journal_" + pdf::todayIso() + "_horodate.pdf", "Impossible de créer l'export officiel.");
   });
 }
 

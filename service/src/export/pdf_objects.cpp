@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace orvane::pdf {
+namespace orvane::pdf::syntax {
 
 namespace {
 
@@ -76,18 +76,18 @@ class Parser {
 
   int64_t integer() {
     auto w = word();
-    if (!isInteger(w)) throw PdfError("nombre entier attendu");
+    if (!isInteger(w)) throw SyntaxError("nombre entier attendu");
     try {
       return std::stoll(std::string(w));
     } catch (const std::exception&) {
-      throw PdfError("nombre hors limites");
+      throw SyntaxError("nombre hors limites");
     }
   }
 
   Object object(int depth = 0) {
-    if (depth > kMaxDepth) throw PdfError("objets trop imbriqués");
+    if (depth > kMaxDepth) throw SyntaxError("objets trop imbriqués");
     skipWhite();
-    if (pos_ >= d_.size()) throw PdfError("fin de fichier inattendue");
+    if (pos_ >= d_.size()) throw SyntaxError("fin de fichier inattendue");
     char c = d_[pos_];
     if (c == '/') return nameToken();
     if (c == '(') return literalString();
@@ -100,7 +100,7 @@ class Parser {
       Object a = Object::array();
       for (;;) {
         skipWhite();
-        if (pos_ >= d_.size()) throw PdfError("tableau non terminé");
+        if (pos_ >= d_.size()) throw SyntaxError("tableau non terminé");
         if (d_[pos_] == ']') {
           ++pos_;
           return a;
@@ -109,10 +109,10 @@ class Parser {
       }
     }
     auto w = word();
-    if (w.empty()) throw PdfError("objet illisible");
+    if (w.empty()) throw SyntaxError("objet illisible");
     if (w == "true" || w == "false") return {Object::Kind::Bool, std::string(w), {}, {}, {}};
     if (w == "null") return {};
-    if (!isNumber(w)) throw PdfError("objet illisible");
+    if (!isNumber(w)) throw SyntaxError("objet illisible");
     // "num gen R" is a reference.
     if (isInteger(w)) {
       size_t save = pos_;
@@ -121,7 +121,7 @@ class Parser {
         try {
           return Object::reference({std::stoll(std::string(w)), std::stoll(std::string(gen))});
         } catch (const std::exception&) {
-          throw PdfError("référence hors limites");
+          throw SyntaxError("référence hors limites");
         }
       }
       pos_ = save;
@@ -145,14 +145,14 @@ class Parser {
       else if (c == '(') ++open;
       else if (c == ')') --open;
     }
-    if (open > 0 || pos_ > d_.size()) throw PdfError("chaîne non terminée");
+    if (open > 0 || pos_ > d_.size()) throw SyntaxError("chaîne non terminée");
     return {Object::Kind::String, std::string(d_.substr(start, pos_ - start)), {}, {}, {}};
   }
 
   Object hexString() {
     size_t start = pos_;
     size_t end = d_.find('>', pos_);
-    if (end == std::string_view::npos) throw PdfError("chaîne hexadécimale non terminée");
+    if (end == std::string_view::npos) throw SyntaxError("chaîne hexadécimale non terminée");
     pos_ = end + 1;
     return {Object::Kind::String, std::string(d_.substr(start, pos_ - start)), {}, {}, {}};
   }
@@ -166,7 +166,7 @@ class Parser {
         pos_ += 2;
         return dict;
       }
-      if (pos_ >= d_.size() || d_[pos_] != '/') throw PdfError("clé de dictionnaire attendue");
+      if (pos_ >= d_.size() || d_[pos_] != '/') throw SyntaxError("clé de dictionnaire attendue");
       Object key = nameToken();
       Object value = object(depth + 1);
       dict.set(std::string_view(key.text).substr(1), std::move(value));
@@ -179,7 +179,7 @@ class Parser {
 
 std::string inflate(std::string_view data) {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw PdfError("décompression impossible");
+  if (inflateInit(&z) != Z_OK) throw SyntaxError("décompression impossible");
   std::string out;
   char buffer[16384];
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -191,12 +191,12 @@ std::string inflate(std::string_view data) {
     rc = ::inflate(&z, Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END) {
       inflateEnd(&z);
-      throw PdfError("flux compressé illisible");
+      throw SyntaxError("flux compressé illisible");
     }
     out.append(buffer, sizeof buffer - z.avail_out);
     if (out.size() > kMaxInflated) {
       inflateEnd(&z);
-      throw PdfError("flux décompressé trop grand");
+      throw SyntaxError("flux décompressé trop grand");
     }
     if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // truncated but usable
   }
@@ -206,7 +206,7 @@ std::string inflate(std::string_view data) {
 
 // Undoes the PNG predictors (one filter byte before each row).
 std::string unpredict(const std::string& data, int64_t columns) {
-  if (columns <= 0 || columns > 1 << 20) throw PdfError("prédicteur invalide");
+  if (columns <= 0 || columns > 1 << 20) throw SyntaxError("prédicteur invalide");
   size_t row = static_cast<size_t>(columns);
   std::string out;
   std::string previous(row, '\0');
@@ -229,7 +229,7 @@ std::string unpredict(const std::string& data, int64_t columns) {
           value += (pa <= pb && pa <= pc) ? left : (pb <= pc ? up : upLeft);
           break;
         }
-        default: throw PdfError("prédicteur PNG inconnu");
+        default: throw SyntaxError("prédicteur PNG inconnu");
       }
       current[i] = static_cast<char>(value & 0xff);
     }
@@ -262,11 +262,11 @@ void Object::set(std::string_view key, Object value) {
 }
 
 int64_t Object::integer() const {
-  if (kind != Kind::Number || !isInteger(text)) throw PdfError("nombre entier attendu");
+  if (kind != Kind::Number || !isInteger(text)) throw SyntaxError("nombre entier attendu");
   try {
     return std::stoll(text);
   } catch (const std::exception&) {
-    throw PdfError("nombre hors limites");
+    throw SyntaxError("nombre hors limites");
   }
 }
 
@@ -294,13 +294,13 @@ std::string serialize(const Object& o) {
 std::string decodeStream(const Object& dict, std::string_view data) {
   const Object* filter = dict.get("Filter");
   if (filter && filter->isArray()) {
-    if (filter->items.size() > 1) throw PdfError("filtres en chaîne non pris en charge");
+    if (filter->items.size() > 1) throw SyntaxError("filtres en chaîne non pris en charge");
     filter = filter->items.empty() ? nullptr : &filter->items[0];
   }
   std::string out;
   if (!filter || filter->kind == Object::Kind::Null) out = std::string(data);
   else if (filter->isName("FlateDecode")) out = inflate(data);
-  else throw PdfError("filtre de flux non pris en charge");
+  else throw SyntaxError("filtre de flux non pris en charge");
 
   const Object* parms = dict.get("DecodeParms");
   if (parms && parms->isArray()) parms = parms->items.empty() ? nullptr : &parms->items[0];
@@ -311,7 +311,7 @@ std::string decodeStream(const Object& dict, std::string_view data) {
       const Object* columns = parms->get("Columns");
       out = unpredict(out, columns ? columns->integer() : 1);
     } else if (p != 1) {
-      throw PdfError("prédicteur non pris en charge");
+      throw SyntaxError("prédicteur non pris en charge");
     }
   }
   return out;
@@ -321,20 +321,20 @@ Document::Document(std::string_view bytes) : bytes_(bytes) {
   // The last "startxref" within the file's tail.
   size_t tail = bytes.size() > 2048 ? bytes.size() - 2048 : 0;
   size_t at = bytes.rfind("startxref");
-  if (at == std::string_view::npos || at < tail) throw PdfError("startxref introuvable");
+  if (at == std::string_view::npos || at < tail) throw SyntaxError("startxref introuvable");
   Parser p(bytes, at + 9);
   startXref_ = p.integer();
   readSection(startXref_, 0, true);
   const Object* size = trailer_.get("Size");
-  if (!size) throw PdfError("taille du fichier absente");
+  if (!size) throw SyntaxError("taille du fichier absente");
   size_ = size->integer();
-  if (!trailer_.get("Root") || !trailer_.get("Root")->isRef()) throw PdfError("catalogue introuvable");
+  if (!trailer_.get("Root") || !trailer_.get("Root")->isRef()) throw SyntaxError("catalogue introuvable");
 }
 
 void Document::readSection(int64_t offset, int depth, bool newest) {
-  if (depth > kMaxSections) throw PdfError("trop de sections de références croisées");
-  if (!visited_.insert(offset).second) throw PdfError("sections de références croisées en boucle");
-  if (offset < 0 || static_cast<size_t>(offset) >= bytes_.size()) throw PdfError("section hors du fichier");
+  if (depth > kMaxSections) throw SyntaxError("trop de sections de références croisées");
+  if (!visited_.insert(offset).second) throw SyntaxError("sections de références croisées en boucle");
+  if (offset < 0 || static_cast<size_t>(offset) >= bytes_.size()) throw SyntaxError("section hors du fichier");
   Parser p(bytes_, static_cast<size_t>(offset));
   p.skipWhite();
   if (p.keyword("xref")) {
@@ -352,7 +352,7 @@ void Document::readTable(size_t pos, int depth, bool newest) {
     if (p.keyword("trailer")) break;
     int64_t first = p.integer();
     int64_t count = p.integer();
-    if (first < 0 || count < 0 || count > 10000000) throw PdfError("sous-section invalide");
+    if (first < 0 || count < 0 || count > 10000000) throw SyntaxError("sous-section invalide");
     for (int64_t i = 0; i < count; ++i) {
       int64_t offset = p.integer();
       int64_t gen = p.integer();
@@ -360,11 +360,11 @@ void Document::readTable(size_t pos, int depth, bool newest) {
       // Older sections never override what a newer one says.
       if (!entries_.count(first + i) && type == "n") entries_[first + i] = {1, offset, gen};
       else if (!entries_.count(first + i) && type == "f") entries_[first + i] = {0, 0, gen};
-      else if (type != "n" && type != "f") throw PdfError("entrée de références croisées invalide");
+      else if (type != "n" && type != "f") throw SyntaxError("entrée de références croisées invalide");
     }
   }
   Object trailer = p.object();
-  if (!trailer.isDict()) throw PdfError("trailer invalide");
+  if (!trailer.isDict()) throw SyntaxError("trailer invalide");
   // A hybrid file lists some objects in a stream as well; those take precedence.
   if (const Object* stm = trailer.get("XRefStm")) readSection(stm->integer(), depth + 1, false);
   if (newest) trailer_ = trailer;
@@ -375,14 +375,14 @@ void Document::readStreamSection(size_t pos, int depth, bool newest) {
   std::string data;
   Object dict = loadAt(static_cast<int64_t>(pos), -1, &data);
   if (!dict.isDict() || !dict.get("Type") || !dict.get("Type")->isName("XRef"))
-    throw PdfError("section de références croisées illisible");
+    throw SyntaxError("section de références croisées illisible");
   std::string decoded = decodeStream(dict, data);
   const Object* w = dict.get("W");
-  if (!w || !w->isArray() || w->items.size() != 3) throw PdfError("/W invalide");
+  if (!w || !w->isArray() || w->items.size() != 3) throw SyntaxError("/W invalide");
   int64_t widths[3];
   for (int i = 0; i < 3; ++i) {
     widths[i] = w->items[i].integer();
-    if (widths[i] < 0 || widths[i] > 8) throw PdfError("/W invalide");
+    if (widths[i] < 0 || widths[i] > 8) throw SyntaxError("/W invalide");
   }
   std::vector<int64_t> index;
   if (const Object* idx = dict.get("Index")) {
@@ -390,7 +390,7 @@ void Document::readStreamSection(size_t pos, int depth, bool newest) {
   } else {
     index = {0, dict.get("Size") ? dict.get("Size")->integer() : 0};
   }
-  if (index.size() % 2) throw PdfError("/Index invalide");
+  if (index.size() % 2) throw SyntaxError("/Index invalide");
   size_t rowSize = static_cast<size_t>(widths[0] + widths[1] + widths[2]);
   size_t at = 0;
   auto field = [&](int64_t width, int64_t fallback) {
@@ -401,7 +401,7 @@ void Document::readStreamSection(size_t pos, int depth, bool newest) {
   };
   for (size_t s = 0; s < index.size(); s += 2) {
     for (int64_t i = 0; i < index[s + 1]; ++i) {
-      if (at + rowSize > decoded.size()) throw PdfError("flux de références croisées trop court");
+      if (at + rowSize > decoded.size()) throw SyntaxError("flux de références croisées trop court");
       int64_t type = field(widths[0], 1), second = field(widths[1], 0), third = field(widths[2], 0);
       int64_t num = index[s] + i;
       if (entries_.count(num)) continue;
@@ -414,23 +414,23 @@ void Document::readStreamSection(size_t pos, int depth, bool newest) {
 }
 
 Object Document::loadAt(int64_t offset, int64_t expectedNum, std::string* streamData) const {
-  if (offset < 0 || static_cast<size_t>(offset) >= bytes_.size()) throw PdfError("objet hors du fichier");
+  if (offset < 0 || static_cast<size_t>(offset) >= bytes_.size()) throw SyntaxError("objet hors du fichier");
   Parser p(bytes_, static_cast<size_t>(offset));
   int64_t num = p.integer();
   p.integer();
-  if (!p.keyword("obj")) throw PdfError("objet attendu");
-  if (expectedNum >= 0 && num != expectedNum) throw PdfError("références croisées erronées");
+  if (!p.keyword("obj")) throw SyntaxError("objet attendu");
+  if (expectedNum >= 0 && num != expectedNum) throw SyntaxError("références croisées erronées");
   Object o = p.object();
   if (streamData) {
-    if (!p.keyword("stream")) throw PdfError("flux attendu");
+    if (!p.keyword("stream")) throw SyntaxError("flux attendu");
     size_t start = p.pos();
     if (start < bytes_.size() && bytes_[start] == '\r') ++start;
     if (start < bytes_.size() && bytes_[start] == '\n') ++start;
     const Object* length = o.get("Length");
-    if (!length) throw PdfError("longueur de flux absente");
+    if (!length) throw SyntaxError("longueur de flux absente");
     // A length may itself be an object elsewhere (but never inside an object stream).
     int64_t n = length->isRef() ? load(length->ref).integer() : length->integer();
-    if (n < 0 || start + static_cast<size_t>(n) > bytes_.size()) throw PdfError("flux hors du fichier");
+    if (n < 0 || start + static_cast<size_t>(n) > bytes_.size()) throw SyntaxError("flux hors du fichier");
     *streamData = std::string(bytes_.substr(start, static_cast<size_t>(n)));
   }
   return o;
@@ -438,36 +438,36 @@ Object Document::loadAt(int64_t offset, int64_t expectedNum, std::string* stream
 
 Object Document::loadFromObjectStream(int64_t streamNum, int64_t index, int64_t num) const {
   auto it = entries_.find(streamNum);
-  if (it == entries_.end() || it->second.type != 1) throw PdfError("flux d'objets introuvable");
+  if (it == entries_.end() || it->second.type != 1) throw SyntaxError("flux d'objets introuvable");
   std::string data;
   Object dict = loadAt(it->second.offset, streamNum, &data);
   std::string decoded = decodeStream(dict, data);
   int64_t count = dict.get("N") ? dict.get("N")->integer() : 0;
   int64_t first = dict.get("First") ? dict.get("First")->integer() : 0;
   if (index < 0 || index >= count || first < 0 || static_cast<size_t>(first) > decoded.size())
-    throw PdfError("flux d'objets invalide");
+    throw SyntaxError("flux d'objets invalide");
   Parser header(decoded, 0);
   int64_t offset = -1;
   for (int64_t i = 0; i <= index; ++i) {
     int64_t n = header.integer();
     int64_t o = header.integer();
     if (i == index) {
-      if (n != num) throw PdfError("flux d'objets incohérent");
+      if (n != num) throw SyntaxError("flux d'objets incohérent");
       offset = o;
     }
   }
-  if (offset < 0 || static_cast<size_t>(first + offset) >= decoded.size()) throw PdfError("flux d'objets invalide");
+  if (offset < 0 || static_cast<size_t>(first + offset) >= decoded.size()) throw SyntaxError("flux d'objets invalide");
   Parser p(decoded, static_cast<size_t>(first + offset));
   return p.object();
 }
 
 Object Document::load(Ref ref) const {
   auto it = entries_.find(ref.num);
-  if (it == entries_.end() || it->second.type == 0) throw PdfError("objet " + std::to_string(ref.num) + " introuvable");
+  if (it == entries_.end() || it->second.type == 0) throw SyntaxError("objet " + std::to_string(ref.num) + " introuvable");
   if (it->second.type == 2) return loadFromObjectStream(it->second.offset, it->second.gen, ref.num);
   return loadAt(it->second.offset, ref.num, nullptr);
 }
 
 Object Document::resolve(const Object& o) const { return o.isRef() ? load(o.ref) : o; }
 
-}  // namespace orvane::pdf
+}  // namespace orvane::pdf::syntax

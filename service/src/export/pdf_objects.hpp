@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace orvane::pdf {
+namespace orvane::pdf::syntax {
 
 // The file cannot be read as a PDF (or uses something this reader does not handle).
-class PdfError : public std::runtime_error {
+class SyntaxError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -52,7 +52,7 @@ struct Object {
   Object* get(std::string_view key);
   // Replaces the entry or appends it.
   void set(std::string_view key, Object value);
-  // The whole number of a Number; PdfError otherwise.
+  // The whole number of a Number; SyntaxError otherwise.
   int64_t integer() const;
 };
 
@@ -63,7 +63,7 @@ std::string serialize(const Object& o);
 // sections (the newest section wins).
 class Document {
  public:
-  // Reads the cross-reference chain of a whole file. Throws PdfError.
+  // Reads the cross-reference chain of a whole file. Throws SyntaxError.
   explicit Document(std::string_view bytes);
 
   // The latest trailer (the dictionary of a classic trailer or of a cross-reference stream).
@@ -74,7 +74,7 @@ class Document {
   // Object numbers below this one are in use or free.
   int64_t size() const { return size_; }
 
-  // The object with that number, following the cross-reference; PdfError when absent.
+  // The object with that number, following the cross-reference; SyntaxError when absent.
   Object load(Ref ref) const;
   // A value itself, or the object a reference names.
   Object resolve(const Object& o) const;
@@ -101,7 +101,7 @@ class Document {
 };
 
 // Decodes a stream's data for its /Filter (none or /FlateDecode) and /DecodeParms (PNG
-// predictors). Throws PdfError.
+// predictors). Throws SyntaxError.
 std::string decodeStream(const Object& dict, std::string_view data);
 
-}  // namespace orvane::pdf
+}  // namespace orvane::pdf::syntax

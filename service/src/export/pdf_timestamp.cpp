@@ -8,6 +8,12 @@ namespace orvane::pdf {
 
 namespace {
 
+using syntax::Document;
+using syntax::Object;
+using syntax::Ref;
+using syntax::SyntaxError;
+using syntax::serialize;
+
 // Wide enough for four offsets of any file this service writes.
 constexpr size_t kByteRangeWidth = 60;
 constexpr int kMaxPageDepth = 64;
@@ -15,18 +21,18 @@ constexpr int kMaxPageDepth = 64;
 // The first page of the document, walking the page tree down its first kids.
 std::pair<Ref, Object> firstPage(const Document& doc, const Object& catalog) {
   const Object* pages = catalog.get("Pages");
-  if (!pages || !pages->isRef()) throw PdfError("arbre des pages introuvable");
+  if (!pages || !pages->isRef()) throw SyntaxError("arbre des pages introuvable");
   Ref ref = pages->ref;
   for (int depth = 0; depth < kMaxPageDepth; ++depth) {
     Object node = doc.load(ref);
-    if (!node.isDict()) throw PdfError("nœud de pages invalide");
+    if (!node.isDict()) throw SyntaxError("nœud de pages invalide");
     const Object* type = node.get("Type");
     if (type && type->isName("Page")) return {ref, node};
     Object kids = node.get("Kids") ? doc.resolve(*node.get("Kids")) : Object::array();
-    if (!kids.isArray() || kids.items.empty() || !kids.items[0].isRef()) throw PdfError("le document n'a aucune page");
+    if (!kids.isArray() || kids.items.empty() || !kids.items[0].isRef()) throw SyntaxError("le document n'a aucune page");
     ref = kids.items[0].ref;
   }
-  throw PdfError("arbre des pages trop profond");
+  throw SyntaxError("arbre des pages trop profond");
 }
 
 std::string hexOf(std::string_view bytes) {
@@ -57,12 +63,12 @@ void appendToArray(const Document& doc, Object& holder, std::string_view key, co
   }
   if (value->isRef()) {
     Object array = doc.load(value->ref);
-    if (!array.isArray()) throw PdfError("tableau attendu");
+    if (!array.isArray()) throw SyntaxError("tableau attendu");
     array.items.push_back(ref);
     update.put(value->ref, serialize(array));
     return;
   }
-  if (!value->isArray()) throw PdfError("tableau attendu");
+  if (!value->isArray()) throw SyntaxError("tableau attendu");
   value->items.push_back(ref);
 }
 
@@ -92,10 +98,10 @@ std::string xrefTable(const std::map<int64_t, std::pair<int64_t, int64_t>>& offs
 TimestampSlot prepareDocumentTimestamp(std::string_view original, size_t capacity) {
   Document doc(original);
   const Object& trailer = doc.trailer();
-  if (trailer.get("Encrypt")) throw PdfError("fichier chiffré");
+  if (trailer.get("Encrypt")) throw SyntaxError("fichier chiffré");
   Ref catalogRef = trailer.get("Root")->ref;
   Object catalog = doc.load(catalogRef);
-  if (!catalog.isDict()) throw PdfError("catalogue invalide");
+  if (!catalog.isDict()) throw SyntaxError("catalogue invalide");
   auto [pageRef, page] = firstPage(doc, catalog);
 
   int64_t next = doc.size();
@@ -125,7 +131,7 @@ TimestampSlot prepareDocumentTimestamp(std::string_view original, size_t capacit
   if (form && form->isRef()) {
     Ref formRef = form->ref;
     Object formDict = doc.load(formRef);
-    if (!formDict.isDict()) throw PdfError("formulaire invalide");
+    if (!formDict.isDict()) throw SyntaxError("formulaire invalide");
     appendToArray(doc, formDict, "Fields", Object::reference(fieldRef), update);
     formDict.set("SigFlags", sigFlags);
     update.put(formRef, serialize(formDict));
@@ -187,7 +193,7 @@ TimestampSlot prepareDocumentTimestamp(std::string_view original, size_t capacit
       rows += static_cast<char>((at.second >> 8) & 0xff);
       rows += static_cast<char>(at.second & 0xff);
     }
-    if (xrefAt > 0xffffffffu) throw PdfError("fichier trop grand");
+    if (xrefAt > 0xffffffffu) throw SyntaxError("fichier trop grand");
     Object dict = Object::dict();
     dict.set("Type", Object::name("XRef"));
     dict.set("Size", Object::number(next));
@@ -207,13 +213,13 @@ TimestampSlot prepareDocumentTimestamp(std::string_view original, size_t capacit
 
   std::string ranges = "0 " + std::to_string(slot.contentsStart) + " " + std::to_string(slot.contentsEnd) + " " +
                        std::to_string(out.size() - slot.contentsEnd);
-  if (ranges.size() > kByteRangeWidth) throw PdfError("fichier trop grand");
+  if (ranges.size() > kByteRangeWidth) throw SyntaxError("fichier trop grand");
   out.replace(byteRangeAt, ranges.size(), ranges);
   return slot;
 }
 
 std::string fillDocumentTimestamp(TimestampSlot slot, std::string_view token) {
-  if (token.empty() || token.size() > slot.capacity) throw PdfError("jeton d'horodatage trop grand");
+  if (token.empty() || token.size() > slot.capacity) throw SyntaxError("jeton d'horodatage trop grand");
   std::string hex = hexOf(token);
   slot.pdf.replace(slot.contentsStart + 1, hex.size(), hex);
   return std::move(slot.pdf);

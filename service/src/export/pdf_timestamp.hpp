@@ -27,10 +27,10 @@ struct TimestampSlot {
   std::string_view after() const { return std::string_view(pdf).substr(contentsEnd); }
 };
 
-// Throws PdfError when the file cannot take an update (unreadable, encrypted).
+// Throws syntax::SyntaxError when the file cannot take an update (unreadable, encrypted).
 TimestampSlot prepareDocumentTimestamp(std::string_view pdf, size_t capacity = kTimestampCapacity);
-// The finished file: the DER token written into the slot's /Contents. PdfError when it does
-// not fit.
+// The finished file: the DER token written into the slot's /Contents. syntax::SyntaxError
+// when it does not fit.
 std::string fillDocumentTimestamp(TimestampSlot slot, std::string_view token);
 
 }  // namespace orvane::pdf

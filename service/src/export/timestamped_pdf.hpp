@@ -11,7 +11,7 @@
 namespace orvane::exports {
 
 // Throws tsa::StampError when the authority is not configured, cannot be reached or does not
-// give a valid token for this file; pdf::PdfError when the file cannot take the update.
+// give a valid token for this file; pdf::syntax::SyntaxError when the file cannot take the update.
 std::string timestampPdf(std::string_view pdf, const tsa::Settings& settings);
 
 // The answer for a failed time stamp: 503 without an authority, 502 otherwise, with the

@@ -297,14 +297,14 @@ TEST(PdfObjects, BrokenFilesAreRefusedWithoutCrashing) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    EXPECT_THROW(pdf::prepareDocumentTimestamp(k.bytes), pdf::PdfError);
+    EXPECT_THROW(pdf::prepareDocumentTimestamp(k.bytes), pdf::syntax::SyntaxError);
   }
   // A section whose /Prev points back at itself.
   std::string looped = good;
   size_t trailer = looped.rfind("trailer");
   size_t xref = std::stoul(looped.substr(startxref + 9));
   looped.insert(trailer + 7, "\n<< /Prev " + std::to_string(xref) + " >>");
-  EXPECT_THROW(pdf::Document{looped}, pdf::PdfError);
+  EXPECT_THROW(pdf::syntax::Document{looped}, pdf::syntax::SyntaxError);
 }
 
 TEST(PdfObjects, ObjectsAreWrittenBackAsRead) {
@@ -312,12 +312,12 @@ TEST(PdfObjects, ObjectsAreWrittenBackAsRead) {
   std::string file = "%PDF-1.4\n1 0 obj\n" + text + "\nendobj\nxref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n"
                      "trailer\n<< /Size 2 /Root 1 0 R >>\nstartxref\n" +
                      std::to_string(9 + 8 + text.size() + 8) + "\n%%EOF\n";
-  pdf::Document doc(file);
+  pdf::syntax::Document doc(file);
   auto o = doc.load({1, 0});
-  EXPECT_EQ(pdf::serialize(o), text);
+  EXPECT_EQ(pdf::syntax::serialize(o), text);
   ASSERT_TRUE(o.get("Kids") && o.get("Kids")->items.size() == 3);
   EXPECT_TRUE(o.get("Kids")->items[0].isRef());
-  EXPECT_EQ(o.get("Kids")->items[0].ref, (pdf::Ref{3, 0}));
+  EXPECT_EQ(o.get("Kids")->items[0].ref, (pdf::syntax::Ref{3, 0}));
   EXPECT_FALSE(doc.usesXrefStream());
   EXPECT_EQ(doc.size(), 2);
 }
