@@ -21,9 +21,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace orvane::testing {
 
@@ -56,6 +59,43 @@ inline void makeTsaCertificates(const std::filesystem::path& dir, const std::str
           "' -keyout '" + d + "-tsa.key' -out '" + d + "-tsa.csr'");
   runTool("openssl x509 -req -days 2 -in '" + d + "-tsa.csr' -CA '" + d + "-ca.pem' -CAkey '" + d +
           "-ca.key' -CAcreateserial -extfile '" + ext + "' -out '" + d + "-tsa.pem'");
+}
+
+// What a verifier takes from a time-stamped PDF: the last /ByteRange, the bytes it covers, the
+// hex string it leaves out, and the DER token in that string (without its zero padding).
+struct StampedParts {
+  long long ranges[4] = {-1, -1, -1, -1};
+  std::string signedBytes;
+  std::string gap;
+  std::string token;
+};
+
+inline StampedParts stampedParts(const std::string& pdf) {
+  StampedParts out;
+  size_t at = pdf.rfind("/ByteRange [");
+  if (at == std::string::npos) throw std::runtime_error("no /ByteRange");
+  std::istringstream numbers(pdf.substr(at + 12, 80));
+  for (auto& n : out.ranges) numbers >> n;
+  auto [a, b, c, d] = out.ranges;
+  if (a < 0 || b <= a || c <= b || d < 0 || static_cast<size_t>(c + d) > pdf.size())
+    throw std::runtime_error("bad /ByteRange");
+  out.signedBytes = pdf.substr(0, static_cast<size_t>(b)) + pdf.substr(static_cast<size_t>(c), static_cast<size_t>(d));
+  out.gap = pdf.substr(static_cast<size_t>(b), static_cast<size_t>(c - b));
+  std::string bytes;
+  for (size_t i = 1; i + 2 < out.gap.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(out.gap.substr(i, 2), nullptr, 16));
+  // The outer SEQUENCE's DER length tells where the token ends.
+  auto u = [&](size_t i) { return static_cast<unsigned char>(bytes.at(i)); };
+  size_t length = 0, header = 2;
+  if (u(1) < 0x80) {
+    length = u(1);
+  } else {
+    size_t n = u(1) & 0x7f;
+    for (size_t i = 0; i < n; ++i) length = (length << 8) | u(2 + i);
+    header = 2 + n;
+  }
+  out.token = bytes.substr(0, header + length);
+  return out;
 }
 
 class TsaResponder {
@@ -99,6 +139,20 @@ class TsaResponder {
   const std::filesystem::path& caFile() const { return caFile_; }
   const std::filesystem::path& certFile() const { return certFile_; }
   void setMode(Mode m) { mode_ = m; }
+
+  // `openssl ts -verify` over the parts, with this authority's CA; true when it says OK.
+  bool verifies(const StampedParts& parts, const std::filesystem::path& workDir) const {
+    auto data = workDir / "ranges.bin", token = workDir / "token.der";
+    std::ofstream(data, std::ios::binary) << parts.signedBytes;
+    std::ofstream(token, std::ios::binary) << parts.token;
+    try {
+      auto out = runTool("openssl ts -verify -data '" + data.string() + "' -in '" + token.string() +
+                         "' -token_in -CAfile '" + caFile_.string() + "' -untrusted '" + certFile_.string() + "'");
+      return out.find("Verification: OK") != std::string::npos;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
   int requests() const { return requests_; }
 
  private:
@@ -119,15 +173,20 @@ class TsaResponder {
     return k;
   }
 
+  // Each connection on a thread of its own, so that a hanging answer does not hold the others.
   void serve() {
+    std::vector<std::thread> connections;
     while (!stop_) {
       pollfd p{listener_, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) continue;
       int fd = ::accept(listener_, nullptr, nullptr);
       if (fd < 0) continue;
-      handle(fd);
-      ::close(fd);
+      connections.emplace_back([this, fd] {
+        handle(fd);
+        ::close(fd);
+      });
     }
+    for (auto& t : connections) t.join();
   }
 
   void handle(int fd) {
@@ -150,7 +209,11 @@ class TsaResponder {
     ++requests_;
     Mode mode = mode_;
     if (mode == Mode::Hang) {
-      while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // No answer, until the client gives up or the test ends.
+      while (!stop_) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
+      }
       return;
     }
     std::string status = "200 OK", body;

@@ -92,61 +92,13 @@ std::string readFile(const fs::path& path) {
   return s.str();
 }
 
-// What a verifier does with a signed PDF: the last /ByteRange, the two ranges it names, and the
-// DER token in the hex string between them.
-struct Extracted {
-  std::string ranges;
-  std::string token;
-  std::string gap;  // the bytes left out of the ranges
-};
-
-Extracted extract(const std::string& pdf) {
-  size_t at = pdf.rfind("/ByteRange [");
-  EXPECT_NE(at, std::string::npos);
-  std::istringstream numbers(pdf.substr(at + 12, 80));
-  long long a = -1, b = -1, c = -1, d = -1;
-  numbers >> a >> b >> c >> d;
-  EXPECT_EQ(a, 0);
-  EXPECT_EQ(static_cast<size_t>(c + d), pdf.size()) << "the second range runs to the end of the file";
-  Extracted out;
-  out.ranges = pdf.substr(0, static_cast<size_t>(b)) + pdf.substr(static_cast<size_t>(c), static_cast<size_t>(d));
-  out.gap = pdf.substr(static_cast<size_t>(b), static_cast<size_t>(c - b));
-  std::string hex = out.gap.substr(1, out.gap.size() - 2);
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  // The DER length of the token's outer SEQUENCE; the rest of the hex string is padding.
-  auto u = [&](size_t i) { return static_cast<unsigned char>(bytes.at(i)); };
-  size_t length = 0, header = 2;
-  if (u(1) < 0x80) {
-    length = u(1);
-  } else {
-    size_t n = u(1) & 0x7f;
-    for (size_t i = 0; i < n; ++i) length = (length << 8) | u(2 + i);
-    header = 2 + n;
-  }
-  out.token = bytes.substr(0, header + length);
-  return out;
-}
-
 class PdfTimestamp : public ::testing::Test {
  protected:
   TempDir dir;
   TsaResponder tsa{dir.path()};
   tsa::Settings settings() const { return {tsa.url(), 15, tsa.caFile().string()}; }
 
-  // openssl ts -verify over what the test extracted; true when the tool says OK.
-  bool opensslVerifies(const Extracted& e) const {
-    writeFile(dir.path() / "ranges.bin", e.ranges);
-    writeFile(dir.path() / "token.der", e.token);
-    try {
-      auto out = runTool("openssl ts -verify -data '" + (dir.path() / "ranges.bin").string() + "' -in '" +
-                         (dir.path() / "token.der").string() + "' -token_in -CAfile '" + tsa.caFile().string() +
-                         "' -untrusted '" + tsa.certFile().string() + "'");
-      return out.find("Verification: OK") != std::string::npos;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
+  bool opensslVerifies(const StampedParts& e) const { return tsa.verifies(e, dir.path()); }
 };
 
 }  // namespace
@@ -202,16 +154,18 @@ TEST_F(PdfTimestamp, StampedFilesAreValidPdfsWhoseTokenVerifiesOverTheRanges) {
       EXPECT_NE(annots.find("9 0 R 10 0 R 12 0 R"), std::string::npos) << annots;
     }
 
-    auto e = extract(stamped);
+    auto e = stampedParts(stamped);
+    EXPECT_EQ(e.ranges[0], 0);
+    EXPECT_EQ(static_cast<size_t>(e.ranges[2] + e.ranges[3]), stamped.size()) << "the ranges run to the end";
     EXPECT_EQ(e.gap.front(), '<');
     EXPECT_EQ(e.gap.back(), '>');
     EXPECT_EQ(e.gap.size(), pdf::kTimestampCapacity * 2 + 2);
     EXPECT_TRUE(opensslVerifies(e));
 
     // One byte changed anywhere in the ranges and the token no longer matches.
-    for (size_t at : {size_t{200}, k.pdf.size() + 10, e.ranges.size() - 3}) {
+    for (size_t at : {size_t{200}, k.pdf.size() + 10, e.signedBytes.size() - 3}) {
       auto changed = e;
-      changed.ranges[at] = static_cast<char>(changed.ranges[at] ^ 0x01);
+      changed.signedBytes[at] = static_cast<char>(changed.signedBytes[at] ^ 0x01);
       EXPECT_FALSE(opensslVerifies(changed)) << "byte " << at;
     }
   }
@@ -219,7 +173,7 @@ TEST_F(PdfTimestamp, StampedFilesAreValidPdfsWhoseTokenVerifiesOverTheRanges) {
 
 TEST_F(PdfTimestamp, WithoutACaFileTheTokenIsCheckedAgainstItsOwnCertificate) {
   std::string stamped = exports::timestampPdf(cairoPdf(), {tsa.url(), 15, ""});
-  EXPECT_TRUE(opensslVerifies(extract(stamped)));
+  EXPECT_TRUE(opensslVerifies(stampedParts(stamped)));
 }
 
 TEST_F(PdfTimestamp, EveryBadOrMissingAnswerIsAnErrorOfItsKind) {
