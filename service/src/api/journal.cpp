@@ -128,7 +128,7 @@ void registerJournalRoutes(http::Router& router) {
                                                            {"exportedAt", now},
                                                            {"entries", std::move(entries)}});
     response.setHeader("Cache-Control", "no-store");
-    response.setHeader("Content-Disposition", "attachment; filename=\"TPI_Journal_" + now.substr(0, 10) + ".json\"");
+    response.setHeader("Content-Disposition", "attachment; filename=\"TPI_Journal_" + pdf::todayIso() + ".json\"");
     return response;
   });
 
