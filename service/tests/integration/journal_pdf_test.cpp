@@ -52,15 +52,6 @@ void awaitRequests(const TsaResponder& tsa, int n) {
   ASSERT_GE(tsa.requests(), n);
 }
 
-// pdftotext sometimes reads short spaced texts ("8 h / 8 h") without their spaces: texts are
-// compared with every space left out.
-std::string withoutSpaces(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' && c != '\n' && c != '\f') out += c;
-  return out;
-}
-
 bool isPdf(const HttpResponse& r) { return r.body.rfind("%PDF-", 0) == 0; }
 
 std::string qpdfCheck(const TempDir& dir, const std::string& bytes) {
@@ -89,6 +80,8 @@ TEST(JournalPdf, StandardExportShowsEveryDayAndEntryAsTyped) {
   EXPECT_NE(r.header("content-disposition").find("attachment; filename=\"TPI_Journal_"), std::string::npos);
   ASSERT_TRUE(isPdf(r));
 
+  // pdftotext sometimes reads short spaced texts ("8 h / 8 h") without their spaces: texts are
+  // compared with every space left out.
   auto text = withoutSpaces(pdfText(r.body));
   for (const char* expected : {
            "Journal de travail", "Export standard", "Projet : Gestion des stocks", "Candidat : Léa Martin",
