@@ -450,7 +450,7 @@ INSERT INTO risk_categories (account_id, name, created_at)
   WHERE NOT EXISTS (SELECT 1 FROM risk_categories c WHERE c.account_id = p.account_id)
   ORDER BY p.account_id, d.k;
 )SQL"},
-    // The running work timer, kept by the service so that every window of the account sees
+    // 9: the running work timer, kept by the service so that every window of the account sees
     // the same one and only one of them can stop it. One row per account.
     {R"SQL(
 CREATE TABLE work_timers (
