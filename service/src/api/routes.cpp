@@ -18,6 +18,11 @@ void registerAllRoutes(http::Router& router) {
   registerDocumentRoutes(router);
   registerProjectFileRoutes(router);
   registerChecklistRoutes(router);
+  registerKanbanExportRoutes(router);
+  registerRiskRoutes(router);
+  registerRiskCategoryRoutes(router);
+  registerJournalRoutes(router);
+  registerWorkTimerRoutes(router);
 }
 
 }  // namespace orvane::api

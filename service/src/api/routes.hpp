@@ -22,5 +22,10 @@ void registerEvaluationCriteriaRoutes(http::Router& router);
 void registerDocumentRoutes(http::Router& router);
 void registerProjectFileRoutes(http::Router& router);
 void registerChecklistRoutes(http::Router& router);
+void registerKanbanExportRoutes(http::Router& router);
+void registerRiskRoutes(http::Router& router);
+void registerRiskCategoryRoutes(http::Router& router);
+void registerJournalRoutes(http::Router& router);
+void registerWorkTimerRoutes(http::Router& router);
 
 }  // namespace orvane::api

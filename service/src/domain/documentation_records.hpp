@@ -27,6 +27,17 @@ struct JournalEntry {
   std::string createdAt, updatedAt;
 };
 void applyJournalFields(JournalEntry& e, const boost::json::object& body, bool creating);
+// What every stored entry holds: a real date, a summary of 12 to 20,000 characters once
+// trimmed, 5 minutes to 24 hours, a clock time or none, a phase key or none, texts of at most
+// 20,000 characters, a real visa date or none. Throws HttpError(400) on the first fault.
+void checkJournalEntry(const JournalEntry& e);
+inline constexpr int64_t kJournalMinMinutes = 5;
+inline constexpr int64_t kJournalMaxMinutes = 24 * 60;
+inline constexpr size_t kJournalMinContent = 12;
+inline constexpr size_t kJournalMaxText = 20000;
+// What makes two entries the same block of work (date, start time, duration and summary), as
+// one text: equal keys, same work.
+std::string journalWorkKey(const JournalEntry& e);
 
 struct Risk {
   int64_t id = 0;
@@ -41,16 +52,13 @@ struct Risk {
   int64_t order = 0;  // place in the register
   std::string createdAt, updatedAt;
 };
-bool isRiskSeverity(std::string_view s);
-bool isRiskLikelihood(std::string_view s);
-void applyRiskFields(Risk& r, const boost::json::object& body, bool creating);
+// Its rules are in domain/risk_register.hpp.
 
 struct RiskCategory {
   int64_t id = 0;
   std::string name;
   std::string createdAt;
 };
-void applyRiskCategoryFields(RiskCategory& c, const boost::json::object& body);
 
 struct EvaluationCriterion {
   int64_t id = 0;
@@ -65,7 +73,8 @@ struct EvaluationCriterion {
   std::string createdAt, updatedAt;
 };
 bool isCriterionCategory(std::string_view c);
-// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers.
+// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers (entries
+// that are not ids dropped); text that is not an array is refused.
 void applyCriterionFields(EvaluationCriterion& c, const boost::json::object& body, bool creating);
 // The record's text form: an array gives its whole positive numbers (others dropped); null,
 // or text that is not an array, gives none.

@@ -431,6 +431,35 @@ CREATE UNIQUE INDEX checklist_items_key ON checklist_items(account_id, item_key)
 ALTER TABLE document_version_sections ADD COLUMN min_chars INTEGER;
 ALTER TABLE document_version_sections ADD COLUMN max_chars INTEGER;
 )SQL"},
+    // 8: risk numbers come from a counter per account, so that a deleted risk's number is never
+    // given again; it starts after the highest number already stored. Projects made before
+    // the register had default categories get them, in their display order.
+    {R"SQL(
+CREATE TABLE risk_number_counters (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  last_number INTEGER NOT NULL
+);
+INSERT INTO risk_number_counters (account_id, last_number)
+  SELECT account_id, MAX(risk_number) FROM risks WHERE risk_number IS NOT NULL GROUP BY account_id;
+INSERT INTO risk_categories (account_id, name, created_at)
+  SELECT p.account_id, d.name, p.updated_at
+  FROM project_settings p
+  CROSS JOIN (SELECT 1 AS k, 'Fonctionnel' AS name UNION ALL SELECT 2, 'Technique' UNION ALL SELECT 3, 'Sécurité'
+              UNION ALL SELECT 4, 'Organisationnel' UNION ALL SELECT 5, 'Qualité' UNION ALL SELECT 6, 'Conformité/LPD'
+              UNION ALL SELECT 7, 'Projet') d
+  WHERE NOT EXISTS (SELECT 1 FROM risk_categories c WHERE c.account_id = p.account_id)
+  ORDER BY p.account_id, d.k;
+)SQL"},
+    // 9: the running work timer, kept by the service so that every window of the account sees
+    // the same one and only one of them can stop it. One row per account.
+    {R"SQL(
+CREATE TABLE work_timers (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  started_at INTEGER NOT NULL,
+  phase TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+)SQL"},
 };
 
 // PostgreSQL keeps the version in a table (it has no user_version) and serializes the

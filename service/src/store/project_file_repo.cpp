@@ -3,8 +3,10 @@
 #include "store/checklist_repo.hpp"
 #include "store/criteria_repo.hpp"
 #include "store/documents_repo.hpp"
+#include "store/journal_repo.hpp"
 #include "store/planning_reads_repo.hpp"
 #include "store/project_settings_repo.hpp"
+#include "store/risks_repo.hpp"
 #include "store/tasks_repo.hpp"
 
 #include <algorithm>
@@ -85,61 +87,10 @@ void readPlanning(Database& db, int64_t account, ProjectData& p) {
 }
 
 void readDocumentation(Database& db, int64_t account, ProjectData& p) {
-  {
-    auto c = db.query(
-        "SELECT id, date, content, duration_minutes, start_time, phase, difficulties, problems, solutions, "
-        "next_steps, help_received, visa_checked, visa_date, created_at, updated_at FROM journal_entries "
-        "WHERE account_id = ? ORDER BY id",
-        account);
-    while (c.step()) {
-      domain::JournalEntry e;
-      e.id = c.getInt(0);
-      e.date = c.getText(1);
-      e.content = c.getText(2);
-      e.durationMinutes = c.getInt(3);
-      e.startTime = c.getOptText(4);
-      e.phase = c.getOptText(5);
-      e.difficulties = c.getOptText(6);
-      e.problems = c.getOptText(7);
-      e.solutions = c.getOptText(8);
-      e.nextSteps = c.getOptText(9);
-      e.helpReceived = c.getOptText(10);
-      e.visaChecked = c.getInt(11) != 0;
-      e.visaDate = c.getOptText(12);
-      e.createdAt = c.getText(13);
-      e.updatedAt = c.getText(14);
-      p.journal.push_back(std::move(e));
-    }
-  }
-  {
-    auto c = db.query(
-        "SELECT id, risk_number, title, category, description, before_severity, before_likelihood, "
-        "mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", created_at, updated_at "
-        "FROM risks WHERE account_id = ? ORDER BY \"order\", id",
-        account);
-    while (c.step()) {
-      domain::Risk r;
-      r.id = c.getInt(0);
-      r.riskNumber = c.getOptInt(1);
-      r.title = c.getText(2);
-      r.category = c.getText(3);
-      r.description = c.getOptText(4);
-      r.beforeSeverity = c.getText(5);
-      r.beforeLikelihood = c.getText(6);
-      r.mitigationStrategy = c.getOptText(7);
-      r.afterSeverity = c.getText(8);
-      r.afterLikelihood = c.getText(9);
-      r.canContinue = c.getText(10);
-      r.order = c.getInt(11);
-      r.createdAt = c.getText(12);
-      r.updatedAt = c.getText(13);
-      p.risks.push_back(std::move(r));
-    }
-  }
-  {
-    auto c = db.query("SELECT id, name, created_at FROM risk_categories WHERE account_id = ? ORDER BY id", account);
-    while (c.step()) p.riskCategories.push_back({c.getInt(0), c.getText(1), c.getText(2)});
-  }
+  p.journal = listJournal(db, account, JournalOrder::Creation);
+  p.risks = listRisks(db, account);
+  p.lastRiskNumber = lastRiskNumber(db, account);
+  p.riskCategories = listRiskCategories(db, account);
   p.criteria = listCriteria(db, account);
   std::sort(p.criteria.begin(), p.criteria.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   {
@@ -189,7 +140,8 @@ void deleteProject(Database& db, int64_t account) {
   // baselines; sections and versions with documents).
   for (const char* table :
        {"project_settings", "task_dependencies", "task_recurrence_exceptions", "baselines", "tasks", "sections",
-        "milestones", "sick_days", "journal_entries", "risks", "risk_categories", "evaluation_criteria",
+        "milestones", "sick_days", "journal_entries", "risks", "risk_categories", "risk_number_counters",
+        "evaluation_criteria",
         "checklist_items", "documents"})
     db.run(std::string("DELETE FROM ") + table + " WHERE account_id = ?", account);
 }
@@ -239,22 +191,16 @@ void writePlanning(Database& db, int64_t account, const ProjectData& p, IdMap& t
 }
 
 void writeDocumentation(Database& db, int64_t account, const ProjectData& p, const IdMap& taskIds) {
-  for (const auto& e : p.journal)
-    db.run("INSERT INTO journal_entries (account_id, date, content, duration_minutes, start_time, phase, "
-           "difficulties, problems, solutions, next_steps, help_received, visa_checked, visa_date, created_at, "
-           "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           account, e.date, e.content, e.durationMinutes, e.startTime, e.phase, e.difficulties, e.problems,
-           e.solutions, e.nextSteps, e.helpReceived, e.visaChecked, e.visaDate, e.createdAt, e.updatedAt);
-  for (const auto& r : p.risks)
-    db.run("INSERT INTO risks (account_id, risk_number, title, category, description, before_severity, "
-           "before_likelihood, mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", "
-           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           account, r.riskNumber, r.title, r.category, r.description, r.beforeSeverity, r.beforeLikelihood,
-           r.mitigationStrategy, r.afterSeverity, r.afterLikelihood, r.canContinue, r.order, r.createdAt,
-           r.updatedAt);
-  for (const auto& c : p.riskCategories)
-    db.run("INSERT INTO risk_categories (account_id, name, created_at) VALUES (?, ?, ?)", account, c.name,
-           c.createdAt);
+  for (auto e : p.journal) insertJournalEntry(db, account, e);
+  int64_t lastNumber = p.lastRiskNumber;
+  for (auto r : p.risks) {
+    insertRisk(db, account, r);
+    if (r.riskNumber) lastNumber = std::max(lastNumber, *r.riskNumber);
+  }
+  setLastRiskNumber(db, account, lastNumber);
+  for (auto c : p.riskCategories) insertRiskCategory(db, account, c);
+  // A project has categories from its start; a file from before them gets the default ones.
+  if (p.settings) ensureDefaultRiskCategories(db, account);
   for (auto c : p.criteria) {
     if (c.linkedTaskIds)
       for (auto& id : *c.linkedTaskIds) id = taskIds.at(id);

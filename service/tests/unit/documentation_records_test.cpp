@@ -72,29 +72,15 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
     o[key] = std::move(v);
     return o;
   };
-  json::object entry{{"date", "2026-03-02"}, {"content", "Analyse"}, {"durationMinutes", 60}};
-  const json::object risk{{"title", "Panne"},           {"category", "Technique"},      {"beforeSeverity", "Intolérable"},
-                          {"beforeLikelihood", "Possible"}, {"afterSeverity", "Tolérable"}, {"afterLikelihood", "Improbable"},
-                          {"canContinue", "Oui"}};
-  auto riskWith = [&](const char* key, const char* value) {
-    return [o = with(risk, key, value)] {
-      Risk r;
-      applyRiskFields(r, o, true);
-    };
-  };
+  json::object entry{{"date", "2026-03-02"}, {"content", "Analyse du cahier des charges"}, {"durationMinutes", 60}};
   const Case cases[] = {
       {"journal date", journal(with(entry, "date", "02.03.2026")), "La date n'est pas une date valide (aaaa-mm-jj)."},
       {"journal time", journal(with(entry, "startTime", "8h")), "Format HH:MM requis."},
       {"journal phase", journal(with(entry, "phase", "analyse")), "Phase inconnue."},
-      {"journal duration", journal(with(entry, "durationMinutes", -5)),
-       "La durée doit être un nombre de minutes positif ou nul."},
-      {"journal content", journal(with(entry, "content", "  ")), "Le résumé du travail est requis."},
-      {"risk likelihood", riskWith("beforeLikelihood", "Rare"),
-       "La probabilité doit être « Improbable », « Possible » ou « Probable »."},
-      {"risk severity without its accent", riskWith("afterSeverity", "Tolerable"),
-       "La gravité doit être « Acceptable », « Tolérable », « Indésirable » ou « Intolérable »."},
-      {"risk can continue", riskWith("canContinue", "Peut-être"), "La poursuite du projet doit être « Oui » ou « Non »."},
-      {"risk without title", riskWith("title", " "), "Le titre du risque est requis."},
+      {"journal duration", journal(with(entry, "durationMinutes", -5)), "La durée minimum est de 5 minutes."},
+      {"journal over a day", journal(with(entry, "durationMinutes", 1441)),
+       "La durée d'une entrée ne peut pas dépasser 24 heures."},
+      {"journal content", journal(with(entry, "content", "  ")), "Ajoutez un résumé un peu plus détaillé."},
       {"criterion title in characters",
        [] {
          EvaluationCriterion c;
@@ -127,10 +113,39 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
   DocumentSection s;
   applyDocumentSectionFields(s, json::object{{"title", "Intro"}, {"content", "  <p>a</p>\n"}}, true);
   EXPECT_EQ(s.content, "  <p>a</p>\n");
-  Risk r;
-  applyRiskFields(r, risk, true);
-  EXPECT_EQ(r.afterSeverity, "Tolérable");
-  EXPECT_EQ(r.beforeSeverity, "Intolérable");
+}
+
+TEST(DocumentationRecords, JournalEntriesAreTheSameWorkByDateStartDurationAndSummary) {
+  JournalEntry base;
+  base.date = "2026-03-02";
+  base.startTime = "08:00";
+  base.durationMinutes = 90;
+  base.content = "Analyse du cahier des charges";
+  auto changed = [&](auto change) {
+    JournalEntry e = base;
+    change(e);
+    return e;
+  };
+  // Everything else about an entry does not make it other work.
+  EXPECT_EQ(journalWorkKey(base), journalWorkKey(changed([](JournalEntry& e) {
+              e.phase = "conception";
+              e.visaChecked = true;
+              e.solutions = "Relecture";
+              e.id = 9;
+            })));
+  const JournalEntry others[] = {
+      changed([](JournalEntry& e) { e.date = "2026-03-03"; }),
+      changed([](JournalEntry& e) { e.startTime.reset(); }),
+      changed([](JournalEntry& e) { e.startTime = "08:01"; }),
+      changed([](JournalEntry& e) { e.durationMinutes = 91; }),
+      changed([](JournalEntry& e) { e.content += "."; }),
+      // Fields running into each other cannot make two entries look alike.
+      changed([](JournalEntry& e) {
+        e.durationMinutes = 9;
+        e.content = "0\x1f" + e.content;
+      }),
+  };
+  for (const auto& other : others) EXPECT_NE(journalWorkKey(base), journalWorkKey(other)) << other.content;
 }
 
 TEST(DependencyGraph, FindsTheLinkThatClosesACycleInAWholeList) {
