@@ -13,7 +13,7 @@ import {
   shownToast,
   typeInto,
 } from "./dossier/testing/dossier-harness";
-import { heldReply } from "./testing/fetch-stub";
+import { heldReply } from "./testing/stub-service";
 
 function threeSections() {
   return reportDocument(1, [

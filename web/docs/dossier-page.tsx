@@ -26,10 +26,10 @@ import {
   pendingSectionsText,
   reportBar,
   reportLengthTone,
-  statusBadgeVariant,
   TONE_FILL,
   TONE_TEXT,
 } from "./dossier/dossier-rules";
+import { documentStatusBadge } from "./deliverables/deliverable-rules";
 import { flushPrintCopies } from "./dossier/print-copy";
 import { SectionCard } from "./dossier/section-card";
 import { plainLength } from "./dossier/text-length";
@@ -168,7 +168,7 @@ function DossierEditor({ document, versions }: { document: DocumentWithSections;
           <div className="grid gap-1.5">
             <div className="flex flex-wrap items-center gap-2">
               <h1 className="font-heading text-2xl font-bold">{document.title}</h1>
-              <Badge variant={statusBadgeVariant(document.status)} data-status-badge>{labelOf(DOCUMENT_STATUS_LABELS, document.status)}</Badge>
+              <Badge variant={documentStatusBadge(document.status)} data-status-badge>{labelOf(DOCUMENT_STATUS_LABELS, document.status)}</Badge>
             </div>
             <p className={cn("text-sm tabular-nums", TONE_TEXT[reportLengthTone(reportLength)])} data-report-length>
               {formatCount(reportLength)} / 15'000 – 22'000 caractères

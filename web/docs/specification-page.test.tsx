@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient } from "../api";
 import type { ProjectSettings } from "../records";
 import SpecificationPage from "./specification-page";
-import { heldReply, stubFetch, type Reply } from "./testing/fetch-stub";
+import { heldReply, stubService, type Reply } from "./testing/stub-service";
 
 const SETTINGS: Partial<ProjectSettings> = {
   projectName: "Gestionnaire AD",
@@ -28,7 +28,7 @@ const SETTINGS: Partial<ProjectSettings> = {
 };
 
 function serve(overrides: Record<string, () => Reply | Promise<Reply>> = {}, settings: unknown = SETTINGS) {
-  return stubFetch({
+  return stubService({
     "GET /api/project-settings": () => ({ status: 200, body: settings }),
     "GET /api/sections": () => ({
       status: 200,

@@ -12,7 +12,6 @@ import {
   reportBar,
   reportLengthTone,
   sectionHeaderBar,
-  statusBadgeVariant,
 } from "./dossier-rules";
 
 function doc(id: number, type: Document["type"]): Document {
@@ -132,15 +131,5 @@ describe("texts", () => {
 
   it("counts the pending sections in the banner", () => {
     expect(pendingSectionsText(2)).toBe("2 section(s) modifiée(s) non sauvegardée(s)");
-  });
-
-  it.each([
-    ["draft", "outline"],
-    ["ready", "warning"],
-    ["validated", "success"],
-    ["archived", "default"],
-    ["inconnu", "outline"],
-  ])("status %s has the %s badge", (status, variant) => {
-    expect(statusBadgeVariant(status)).toBe(variant);
   });
 });

@@ -3,7 +3,6 @@
 
 import { format, isValid, parseISO } from "date-fns";
 import { fr } from "date-fns/locale";
-import type { BadgeVariant } from "../../components";
 import { DOCUMENT_STATUSES, type Document, type DocumentStatus } from "../../records";
 
 /** The report's target: from 15'000 to 22'000 characters; below 10'000 it is far off. */
@@ -112,20 +111,8 @@ export function formatVersionMoment(createdAt: string): string {
   return isValid(moment) ? format(moment, "d MMM yyyy, HH:mm", { locale: fr }) : createdAt;
 }
 
-const STATUS_BADGES: Record<DocumentStatus, BadgeVariant> = {
-  draft: "outline",
-  ready: "warning",
-  validated: "success",
-  archived: "default",
-};
-
 export function isDocumentStatus(value: string): value is DocumentStatus {
   return (DOCUMENT_STATUSES as readonly string[]).includes(value);
-}
-
-/** Badge look of a document status; an unknown status looks like a draft. */
-export function statusBadgeVariant(status: string): BadgeVariant {
-  return isDocumentStatus(status) ? STATUS_BADGES[status] : "outline";
 }
 
 /** Name the print dialog proposes for the dossier's PDF. */

@@ -11,7 +11,7 @@ import { createQueryClient } from "../../../api";
 import { currentToast, TooltipProvider } from "../../../components";
 import type { Document, DocumentSection, DocumentVersion, DocumentWithSections } from "../../../records";
 import DossierPage from "../../dossier-page";
-import { stubFetch, type Handler, type Reply } from "../../testing/fetch-stub";
+import { stubService, type Handler, type Reply } from "../../testing/stub-service";
 
 // jsdom lays nothing out; the editor measures ranges when it scrolls the caret into view.
 if (typeof Range !== "undefined") {
@@ -61,7 +61,7 @@ export function fakeDossierService(documents: DocumentWithSections[], overrides:
       };
     }
   }
-  return { ...stubFetch({ ...handlers, ...overrides }), versions };
+  return { ...stubService({ ...handlers, ...overrides }), versions };
 }
 
 export function renderDossier(path = "/dossier") {
