@@ -89,7 +89,8 @@ test.describe("protected layout", () => {
       await createAccountWithSettings(hosted, { into: context });
       const page = await context.newPage();
       await page.goto(`${hosted.baseURL}/evaluation`);
-      const header = page.locator("header");
+      // The frame's header comes first; pages may carry a header of their own below it.
+      const header = page.locator("header").first();
       await expect(header.getByText("Critères d'évaluation")).toBeVisible();
       await expect(header.getByRole("button", { name: "Créer" })).toBeVisible();
       await expect(page.locator("#btn-new-task")).toBeHidden();
