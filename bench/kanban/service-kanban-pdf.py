@@ -8,17 +8,12 @@ Usage: bench/kanban/service-kanban-pdf.py [--binary build/bin/desktop-api] [--ru
 Budget: median under 1 s.
 """
 
-import argparse
 import os
-import re
-import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from support.service import Service, add_binary_option, require_binary, working_days  # noqa: E402
+from support.pdf_export import run_pdf_bench  # noqa: E402
+from support.service import working_days  # noqa: E402
 
 TASKS = 1000
 SECTIONS = 20
@@ -50,43 +45,8 @@ def seed(svc):
         svc.call("POST", "/api/task-dependencies", {"taskId": ids[i], "dependsOnTaskId": ids[i - TASKS // 2]})
 
 
-def page_count(pdf):
-    """Pages as pdfinfo reads them ("?" without poppler-utils)."""
-    with tempfile.NamedTemporaryFile(suffix=".pdf") as f:
-        f.write(pdf)
-        f.flush()
-        try:
-            info = subprocess.run(["pdfinfo", f.name], capture_output=True, text=True, check=True).stdout
-        except (OSError, subprocess.CalledProcessError):
-            return "?"
-    match = re.search(r"^Pages:\s+(\d+)", info, re.M)
-    return match.group(1) if match else "?"
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    add_binary_option(parser)
-    parser.add_argument("--runs", type=int, default=9)
-    parser.add_argument("--save", help="keep the last PDF at this path")
-    args = parser.parse_args()
-    require_binary(args.binary)
-    svc = Service(args.binary)
-    try:
-        seed(svc)
-        times, pdf = [], b""
-        for _ in range(args.runs + 1):
-            _, seconds, pdf = svc.request("GET", "/api/tasks/export-kanban-pdf")
-            times.append(seconds * 1000)
-        first, rest = times[0], times[1:]  # the first also loads the fonts
-        pages = page_count(pdf)
-        print("Kanban PDF of %d tasks: median %.0f ms (min %.0f, max %.0f, first call %.0f ms), %d bytes, %s pages"
-              % (TASKS, statistics.median(rest), min(rest), max(rest), first, len(pdf), pages))
-        if args.save:
-            with open(args.save, "wb") as f:
-                f.write(pdf)
-        print("budget: median under 1000 ms —", "OK" if statistics.median(rest) < 1000 else "OVER")
-    finally:
-        svc.close()
+    run_pdf_bench("Kanban PDF of %d tasks" % TASKS, "/api/tasks/export-kanban-pdf", seed)
 
 
 if __name__ == "__main__":
