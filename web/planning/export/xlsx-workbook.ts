@@ -12,7 +12,8 @@ type ExcelModule = typeof import('exceljs');
 
 let excelLoading: Promise<ExcelModule> | null = null;
 
-function loadExcel(): Promise<ExcelModule> {
+/** The spreadsheet writer, fetched on the first export that needs it. */
+export function loadExcel(): Promise<ExcelModule> {
   excelLoading ??= import('exceljs').then(
     (module: ExcelModule & { default?: ExcelModule }) =>
       // The browser bundle arrives as a CommonJS default export, the Node build as named exports.
