@@ -3,21 +3,10 @@
 import { Play, Square, Timer, X } from "lucide-react";
 import { useProjectSettings } from "../../api/documentation";
 import { Button } from "../../components/button";
-import { cn } from "../../components/cn";
-import { phaseLabel, phasesOf } from "../../records";
-import { elapsedText, phaseBadgeClasses, stoppedDurationText } from "./timer-state";
+import { phasesOf } from "../../records";
+import { PhaseBadge } from "./phase-badge";
+import { elapsedText, stoppedDurationText } from "./timer-state";
 import { useWorkTimer } from "./use-work-timer";
-
-function PhaseBadge({ phase }: { phase: string }) {
-  return (
-    <span
-      data-testid="timer-phase"
-      className={cn("inline-flex max-w-full items-center truncate rounded-full px-2.5 py-0.5 text-xs font-semibold", phaseBadgeClasses(phase))}
-    >
-      {phaseLabel(phase) ?? phase}
-    </span>
-  );
-}
 
 export function TimeRecorderWidget() {
   const settings = useProjectSettings();
@@ -62,7 +51,7 @@ export function TimeRecorderWidget() {
 
       {timer.view === "running" && timer.timer && (
         <div className="grid gap-2 rounded-xl border bg-card p-3 shadow-sm">
-          <PhaseBadge phase={timer.timer.phase} />
+          <PhaseBadge phase={timer.timer.phase} data-testid="timer-phase" />
           <p className="font-mono text-3xl font-semibold tabular-nums tracking-tight" data-testid="timer-elapsed" role="timer">
             {elapsedText(timer.elapsed)}
           </p>
@@ -90,7 +79,7 @@ export function TimeRecorderWidget() {
           <p className="font-heading text-2xl font-bold" data-testid="timer-duration">
             {stoppedDurationText(timer.result.durationMinutes)}
           </p>
-          <PhaseBadge phase={timer.result.phase} />
+          <PhaseBadge phase={timer.result.phase} data-testid="timer-phase" />
           <div className="flex items-center gap-2">
             <Button size="sm" className="flex-1" onClick={timer.createEntry}>
               Créer entrée

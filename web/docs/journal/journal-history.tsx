@@ -2,14 +2,14 @@
 // near the viewport are in the document; the others are stood in for by padding.
 
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { phaseBadgeClasses } from "../../app/timer/timer-state";
+import { PhaseBadge } from "../../app/timer/phase-badge";
 import { Badge } from "../../components/badge";
 import { Button } from "../../components/button";
 import { cn } from "../../components/cn";
 import { formatHours } from "../../planning/clock";
 import { formatDateFr } from "../../planning/date-keys";
 import type { WorkdayBounds } from "../../planning/workday";
-import { phaseLabel, type JournalEntry } from "../../records";
+import type { JournalEntry } from "../../records";
 import { rowOffsets, visibleRange } from "./history-window";
 import { dayBadgeText, entryClockRange, type HistoryRow } from "./journal-rules";
 
@@ -39,7 +39,7 @@ function estimateHeight(row: HistoryRow): number {
 function DayHeader({ date, row }: { date: string; row: Extract<HistoryRow, { kind: "day" }> }) {
   return (
     <div className="flex items-center justify-between gap-3 pb-2 pt-4" data-testid="journal-day">
-      <h3 className="font-heading text-base font-semibold capitalize">{formatDateFr(date, "EEEE d MMMM")}</h3>
+      <h3 className="font-heading text-base font-semibold">{formatDateFr(date, "EEEE d MMMM")}</h3>
       <Badge variant={row.status.isOver ? "warning" : "success"}>{dayBadgeText(row.status)}</Badge>
     </div>
   );
@@ -65,10 +65,10 @@ function EntryCard({
       </span>
       <div className="grid min-w-0 flex-1 gap-3 rounded-xl border bg-card p-4 shadow-sm">
         <div className="flex flex-wrap items-center gap-2">
-          <p className="mr-auto text-sm font-semibold capitalize">{formatDateFr(entry.date, "EEEE d MMMM yyyy")}</p>
+          <p className="mr-auto text-sm font-semibold">{formatDateFr(entry.date, "EEEE d MMMM yyyy")}</p>
           <Badge variant="secondary">{formatHours(entry.durationMinutes)}</Badge>
           {range && <Badge variant="outline">{range}</Badge>}
-          {entry.phase && <Badge className={cn("border-transparent", phaseBadgeClasses(entry.phase))}>{phaseLabel(entry.phase) ?? entry.phase}</Badge>}
+          {entry.phase && <PhaseBadge phase={entry.phase} />}
           {entry.visaChecked && <Badge variant="success">Visa</Badge>}
         </div>
         <p className="whitespace-pre-wrap break-words text-sm">{entry.content}</p>
@@ -86,7 +86,7 @@ function EntryCard({
           <Button variant="outline" size="sm" onClick={() => onEdit(entry)}>
             Modifier
           </Button>
-          <Button variant="ghost" size="sm" className="text-destructive" onClick={() => onDelete(entry)}>
+          <Button variant="ghost" size="sm" onClick={() => onDelete(entry)}>
             Supprimer
           </Button>
         </div>
