@@ -83,6 +83,9 @@ test.describe("session gate", () => {
     });
     await page.goto(`${hosted.baseURL}/dashboard`);
     await expect(page.locator("#btn-new-task")).toBeVisible();
+    // The page has read its own lists: the next read is the dialog's.
+    await expect(page.locator("[data-dashboard-page]")).toBeVisible();
+    await expect(page.getByRole("status", { name: "Chargement" })).toHaveCount(0);
 
     // The service ends the session behind the page's back; the cookie goes with it.
     const signedOut = await context.request.post(`${hosted.baseURL}/api/auth/sign-out`, {

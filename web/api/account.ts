@@ -51,7 +51,7 @@ export async function fetchExport(url: string, fallback: string, signal?: AbortS
 
 const EXPORT_FAILED = "Export échoué";
 
-export const exportKanbanPdf = (signal?: AbortSignal) => fetchExport(p.tasksKanbanPdf, EXPORT_FAILED, signal);
+export const exportKanbanPdf = (signal?: AbortSignal) => fetchExport(p.tasksKanbanPdf, "Une erreur est survenue.", signal);
 export const exportProject = (signal?: AbortSignal) => fetchExport(p.projectExport, EXPORT_FAILED, signal);
 export const exportJournalPdf = (signal?: AbortSignal) => fetchExport(p.journalExportPdf, EXPORT_FAILED, signal);
 export const exportJournalTimestampedPdf = (signal?: AbortSignal) =>

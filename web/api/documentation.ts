@@ -11,6 +11,7 @@ import type {
   DocumentVersion,
   DocumentWithSections,
   EvaluationCriterion,
+  EvaluationCriterionBody,
   EvaluationCriterionInput,
   Id,
   JournalEntry,
@@ -69,7 +70,10 @@ export const stopWorkTimer = () => sendJson<WorkTimer>("POST", p.workTimerStop);
 export const discardWorkTimer = () => sendJson<unknown>("DELETE", p.workTimer);
 
 // ---- Checklist of deliverables (the service creates the list)
-export const checklistQuery = () => readQuery<ChecklistItem[]>(p.checklist);
+/** The deliverables in the service's order. */
+export const listChecklist = ({ signal }: { signal?: AbortSignal } = {}) =>
+  customFetch<ChecklistItem[]>(p.checklist, { signal });
+export const checklistQuery = () => queryOptions({ queryKey: queryKeyOf(p.checklist), queryFn: listChecklist });
 export const useChecklist = () => useQuery(checklistQuery());
 
 export const updateChecklistItem = ({ id, data }: { id: Id; data: ChecklistItemUpdate }) =>
@@ -112,7 +116,7 @@ export const useDeleteRiskCategory = writeHook("deleteRiskCategory", deleteRiskC
 export const evaluationCriteriaQuery = () => readQuery<EvaluationCriterion[]>(p.evaluationCriteria);
 export const useEvaluationCriteria = () => useQuery(evaluationCriteriaQuery());
 
-export const createEvaluationCriterion = ({ data }: { data: EvaluationCriterionInput }) =>
+export const createEvaluationCriterion = ({ data }: { data: EvaluationCriterionBody }) =>
   sendJson<unknown>("POST", p.evaluationCriteria, data);
 export const useCreateEvaluationCriterion = writeHook("createEvaluationCriterion", createEvaluationCriterion, [
   p.evaluationCriteria,
@@ -124,6 +128,7 @@ export const useImportEvaluationCriteria = writeHook("importEvaluationCriteria",
   p.evaluationCriteria,
 ]);
 
+/** Only the keys sent change. */
 export const updateEvaluationCriterion = ({ id, data }: { id: Id; data: Partial<EvaluationCriterionInput> }) =>
   sendJson<unknown>("PUT", p.evaluationCriterion(id), data);
 export const useUpdateEvaluationCriterion = writeHook("updateEvaluationCriterion", updateEvaluationCriterion, [
@@ -136,14 +141,21 @@ export const useDeleteEvaluationCriterion = writeHook("deleteEvaluationCriterion
 ]);
 
 // ---- Documents, their sections and versions
-export const documentsQuery = () => readQuery<Document[]>(p.documents);
+export const listDocuments = ({ signal }: { signal?: AbortSignal } = {}) => customFetch<Document[]>(p.documents, { signal });
+export const documentsQuery = () => queryOptions({ queryKey: queryKeyOf(p.documents), queryFn: listDocuments });
 export const useDocuments = () => useQuery(documentsQuery());
 
+/** One document with its sections in display order. */
+export const getDocument = ({ id, signal }: { id: Id; signal?: AbortSignal }) =>
+  customFetch<DocumentWithSections>(p.document(id), { signal });
+
 /** Idle while `id` is missing or 0. */
-export const documentQuery = (id: Id | null | undefined) => ({
-  ...readQuery<DocumentWithSections>(p.document(id ?? 0)),
-  enabled: !!id,
-});
+export const documentQuery = (id: Id | null | undefined) =>
+  queryOptions({
+    queryKey: queryKeyOf(p.document(id ?? 0)),
+    queryFn: ({ signal }) => getDocument({ id: id ?? 0, signal }),
+    enabled: !!id,
+  });
 export const useDocument = (id: Id | null | undefined) => useQuery(documentQuery(id));
 
 export const createDocument = ({ data }: { data: { title: string; type: DocumentType } }) =>

@@ -58,9 +58,14 @@ export function useProjectSettingsView(): ProjectSettingsView {
   return buildProjectSettingsView(query.data, { isLoading: query.isLoading, isError: query.isError });
 }
 
-/** Per-call actions: after a write succeeds (the task dialog closes itself with it), and once it has ended either way. */
+/**
+ * Per-call actions: after a write succeeds (the task dialog closes itself with it), after it
+ * fails, besides the manager's own toast (the board puts a moved card back), and once it has
+ * ended either way.
+ */
 export interface WriteCallbacks<T> {
   onSuccess?: (result: T) => void;
+  onError?: (error: Error) => void;
   onSettled?: () => void;
 }
 
@@ -106,7 +111,7 @@ export function useTasksManager(): TasksManager {
   });
 
   const { mutate: createMutate } = create;
-  const { mutate: updateMutate } = update;
+  const { mutateAsync: updateAsync } = update;
   const { mutate: removeMutate } = remove;
 
   const createTask = useCallback(
@@ -115,12 +120,17 @@ export function useTasksManager(): TasksManager {
     [createMutate],
   );
   const updateTask = useCallback(
-    (id: Id, data: TaskUpdate, callbacks?: WriteCallbacks<unknown>) =>
-      updateMutate(
-        { id, data },
-        { onSuccess: (result) => callbacks?.onSuccess?.(result), onSettled: () => callbacks?.onSettled?.() },
-      ),
-    [updateMutate],
+    // Each call settles on its own: the board may move several cards before the first answer,
+    // and callbacks given to `mutate` would only run for the last of them.
+    (id: Id, data: TaskUpdate, callbacks?: WriteCallbacks<unknown>) => {
+      updateAsync({ id, data })
+        .then(
+          (result) => callbacks?.onSuccess?.(result),
+          (error: Error) => callbacks?.onError?.(error),
+        )
+        .finally(() => callbacks?.onSettled?.());
+    },
+    [updateAsync],
   );
   const deleteTask = useCallback(
     (id: Id, callbacks?: WriteCallbacks<unknown>) =>

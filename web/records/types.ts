@@ -205,6 +205,8 @@ export interface EvaluationCriterion {
   order: number;
 }
 export type EvaluationCriterionInput = Omit<EvaluationCriterion, "id">;
+/** What the grid's dialog sends on create and update: the official `code` and `category` stay as they are. */
+export type EvaluationCriterionBody = Omit<EvaluationCriterionInput, "code" | "category">;
 
 export interface ChecklistItem {
   id: Id;

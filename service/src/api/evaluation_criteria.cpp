@@ -1,10 +1,12 @@
-// Evaluation criteria: the grid's list, and the import of the official criteria.
+// Evaluation criteria: the grid's list and its edits, and the import of the official criteria.
 
 #include "api/json_input.hpp"
 #include "api/json_output.hpp"
 #include "api/routes.hpp"
 #include "app/context.hpp"
+#include "api/planning_json.hpp"
 #include "store/criteria_repo.hpp"
+#include "store/tasks_repo.hpp"
 
 #include <boost/json.hpp>
 
@@ -32,6 +34,22 @@ json::object criterionJson(const domain::EvaluationCriterion& c) {
                       {"updatedAt", c.updatedAt}};
 }
 
+// Links name the account's existing tasks, each once, in the order given; none is null.
+void keepExistingTasks(store::Database& db, int64_t account, domain::EvaluationCriterion& c) {
+  if (!c.linkedTaskIds) return;
+  std::vector<int64_t> kept;
+  std::set<int64_t> seen;
+  for (int64_t id : *c.linkedTaskIds)
+    if (seen.insert(id).second && store::taskExists(db, account, id)) kept.push_back(id);
+  if (kept.empty()) c.linkedTaskIds.reset();
+  else c.linkedTaskIds = std::move(kept);
+}
+
+void checkCode(store::Database& db, int64_t account, const domain::EvaluationCriterion& c) {
+  if (c.code && store::criterionCodeTaken(db, account, *c.code, c.id))
+    throw http::conflict("Le critère " + *c.code + " existe déjà.");
+}
+
 }  // namespace
 
 void registerEvaluationCriteriaRoutes(http::Router& router) {
@@ -41,6 +59,48 @@ void registerEvaluationCriteriaRoutes(http::Router& router) {
     json::array out;
     for (const auto& c : store::listCriteria(ctx.db(), ctx.accountId())) out.push_back(criterionJson(c));
     return http::Response::json(200, out);
+  });
+
+  router.add("POST", "/api/evaluation-criteria", Access::Account, [](Context& ctx) {
+    auto body = parseObject(ctx.req);
+    auto& db = ctx.db();
+    int64_t account = ctx.accountId();
+    auto criterion = db.transaction([&] {
+      domain::EvaluationCriterion c;
+      domain::applyCriterionFields(c, body, true);
+      if (!Fields(body).hasValue("order")) c.order = store::nextCriterionOrder(db, account);
+      keepExistingTasks(db, account, c);
+      checkCode(db, account, c);
+      store::insertCriterion(db, account, c);
+      return c;
+    });
+    return http::Response::json(201, criterionJson(criterion));
+  });
+
+  router.add("PUT", "/api/evaluation-criteria/{id}", Access::Account, [](Context& ctx) {
+    auto body = parseObject(ctx.req);
+    auto& db = ctx.db();
+    int64_t account = ctx.accountId();
+    int64_t id = pathId(ctx);
+    auto criterion = db.transaction([&] {
+      auto stored = store::findCriterion(db, account, id);
+      if (!stored) throw http::notFound("Critère introuvable.");
+      // Only the keys sent change: the grid's form leaves the official code and category alone.
+      domain::EvaluationCriterion c = *stored;
+      domain::applyCriterionFields(c, body, false);
+      if (Fields(body).has("linkedTaskIds")) keepExistingTasks(db, account, c);
+      checkCode(db, account, c);
+      store::updateCriterion(db, account, c);
+      return c;
+    });
+    return http::Response::json(200, criterionJson(criterion));
+  });
+
+  router.add("DELETE", "/api/evaluation-criteria/{id}", Access::Account, [](Context& ctx) {
+    auto& db = ctx.db();
+    bool deleted = db.transaction([&] { return store::deleteCriterion(db, ctx.accountId(), pathId(ctx)); });
+    if (!deleted) throw http::notFound("Critère introuvable.");
+    return http::Response::noContent();
   });
 
   router.add("POST", "/api/evaluation-criteria/import", Access::Account, [](Context& ctx) {
@@ -58,13 +118,14 @@ void registerEvaluationCriteriaRoutes(http::Router& router) {
       std::string where = "Critère " + std::to_string(i + 1) + " : ";
       if (!item.is_object()) throw http::badRequest(where + "un critère doit être un objet.");
       domain::EvaluationCriterion c;
+      // Imported criteria have no links yet: ids from elsewhere would name other tasks.
+      json::object fields = item.as_object();
+      fields.erase("linkedTaskIds");
       try {
-        domain::applyCriterionFields(c, item.as_object(), true);
+        domain::applyCriterionFields(c, fields, true);
       } catch (const http::HttpError& e) {
         throw http::badRequest(where + e.what());
       }
-      // Imported criteria have no links yet: ids from elsewhere would name other tasks.
-      c.linkedTaskIds.reset();
       if (c.code) {
         if (!seen.insert(*c.code).second)
           throw http::badRequest(where + "le code " + *c.code + " apparaît deux fois dans la liste.");

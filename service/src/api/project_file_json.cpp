@@ -3,13 +3,16 @@
 #include "api/json_input.hpp"
 #include "api/json_output.hpp"
 #include "api/recurrence_exception_input.hpp"
+#include "api/risk_input.hpp"
 #include "api/section_input.hpp"
 #include "domain/dates.hpp"
 #include "domain/dependency_graph.hpp"
+#include "domain/risk_register.hpp"
 #include "domain/rule_error.hpp"
 #include "domain/section_rules.hpp"
 #include "http/message.hpp"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -275,6 +278,8 @@ json::array documentsJson(const store::ProjectData& d) {
         snapshot.push_back(json::object{{"sectionId", positionOrNull(sectionPositions, s.sectionId)},
                                         {"title", s.title},
                                         {"content", s.content},
+                                        {"minChars", orNull(s.minChars)},
+                                        {"maxChars", orNull(s.maxChars)},
                                         {"order", s.order}});
       versions.push_back(json::object{{"id", j + 1},
                                       {"versionNumber", v.versionNumber},
@@ -298,6 +303,27 @@ json::array documentsJson(const store::ProjectData& d) {
 
 [[noreturn]] void fail(const std::string& path, const std::string& message) {
   throw ProjectFileError("Fichier invalide : " + path + " — " + message);
+}
+
+constexpr int64_t kMaxRiskNumber = 1000000000;
+
+int64_t readOrder(const Fields& f) {
+  auto o = f.optInt("order");
+  if (!o || *o < 0 || *o > 1000000) throw http::badRequest("L'ordre doit être un nombre entier positif ou nul.");
+  return *o;
+}
+
+// A risk's number: the file writes it as a whole number; "R-7" as the register shows it is
+// read too. None when absent or null.
+std::optional<int64_t> readRiskNumber(const json::object& o, const std::string& path) {
+  const json::value* v = o.if_contains("riskNumber");
+  if (!v || v->is_null()) return std::nullopt;
+  std::optional<int64_t> n;
+  if (v->is_int64()) n = v->as_int64();
+  else if (v->is_string()) n = domain::parseRiskNumber(v->as_string());
+  if (!n || *n < 1 || *n > kMaxRiskNumber)
+    fail(path + ".riskNumber", "Le numéro du risque doit être un nombre entier positif.");
+  return n;
 }
 
 // Runs a record rule; its refusal is reported at `path`.
@@ -575,16 +601,33 @@ void readDocumentation(const json::object& file, store::ProjectData& d, const st
 
   const auto& risks = listAt(file, "risques", "risques");
   IdSet riskIds;
+  std::set<int64_t> riskNumbers;
   for (size_t i = 0; i < risks.size(); ++i) {
     std::string path = indexed("risques", i);
     const auto& o = objectAt(risks, i, path);
     domain::Risk r;
     r.id = readId(o, path, riskIds);
     r.order = static_cast<int64_t>(i);
-    checked(path, [&] { domain::applyRiskFields(r, o, true); });
+    checked(path, [&] {
+      domain::applyRiskInput(r, readRiskInput(o), true);
+      if (Fields(o).has("order")) r.order = readOrder(Fields(o));
+    });
+    r.riskNumber = readRiskNumber(o, path);
+    if (r.riskNumber && !riskNumbers.insert(*r.riskNumber).second)
+      fail(path + ".riskNumber", "Le numéro " + domain::riskNumberText(*r.riskNumber) + " apparaît deux fois.");
     r.createdAt = readMoment(o, "createdAt", path, now);
     r.updatedAt = readMoment(o, "updatedAt", path, now);
     d.risks.push_back(std::move(r));
+  }
+  // Numbers go on after the highest one the project ever gave, or at least after those it holds.
+  d.lastRiskNumber = riskNumbers.empty() ? 0 : *riskNumbers.rbegin();
+  if (const json::object* numbering = objectMember(file, "numerotationRisques", "numerotationRisques")) {
+    Fields f(*numbering);
+    std::optional<int64_t> last;
+    checked("numerotationRisques.lastNumber", [&] { last = f.optInt("lastNumber"); });
+    if (last && (*last < 0 || *last > kMaxRiskNumber))
+      fail("numerotationRisques.lastNumber", "Le dernier numéro doit être un nombre entier positif ou nul.");
+    d.lastRiskNumber = std::max(d.lastRiskNumber, last.value_or(0));
   }
 
   const auto& categories = listAt(file, "categoriesRisques", "categoriesRisques");
@@ -595,8 +638,12 @@ void readDocumentation(const json::object& file, store::ProjectData& d, const st
     const auto& o = objectAt(categories, i, path);
     domain::RiskCategory c;
     c.id = readId(o, path, categoryIds);
-    checked(path, [&] { domain::applyRiskCategoryFields(c, o); });
-    if (!names.insert(c.name).second) fail(path + ".name", "La catégorie « " + c.name + " » apparaît deux fois.");
+    checked(path, [&] {
+      c.name = Fields(o).optText("name").value_or(std::string());
+      domain::checkRiskCategoryName(c.name);
+    });
+    if (!names.insert(domain::categoryNameKey(c.name)).second)
+      fail(path + ".name", "La catégorie « " + c.name + " » apparaît deux fois.");
     c.createdAt = readMoment(o, "createdAt", path, now);
     d.riskCategories.push_back(std::move(c));
   }
@@ -705,6 +752,8 @@ void readDocumentation(const json::object& file, store::ProjectData& d, const st
           domain::applyDocumentSectionFields(copy, ko, true);
           s.title = copy.title;
           s.content = copy.content;
+          s.minChars = copy.minChars;
+          s.maxChars = copy.maxChars;
           s.order = Fields(ko).has("order") ? copy.order : static_cast<int64_t>(k);
         });
         v.sections.push_back(std::move(s));
@@ -730,6 +779,7 @@ json::object projectFileJson(const store::ProjectData& d, const std::string& exp
     categories.push_back(json::object{
         {"id", i + 1}, {"name", d.riskCategories[i].name}, {"createdAt", d.riskCategories[i].createdAt}});
   file["categoriesRisques"] = std::move(categories);
+  file["numerotationRisques"] = json::object{{"lastNumber", d.lastRiskNumber}};
   file["evaluation"] = json::object{{"criteres", criteriaJson(d)}};
   file["checklist"] = checklistJson(d);
   file["documents"] = documentsJson(d);

@@ -3,6 +3,7 @@
 #include "app/context.hpp"
 #include "store/checklist_repo.hpp"
 #include "store/project_settings_repo.hpp"
+#include "store/risks_repo.hpp"
 
 #include <boost/json.hpp>
 
@@ -26,6 +27,8 @@ void registerProjectSettingsRoutes(http::Router& router) {
       // The project's first save brings the official checklist along; later saves leave it.
       if (!current)
         store::createOfficialChecklistIfNone(db, ctx.accountId(), next.startDate, next.endDate, next.excludedDays);
+      // The risk register starts with its default categories when the project is made.
+      if (!current) store::ensureDefaultRiskCategories(db, ctx.accountId());
       return next;
     });
     return http::Response::json(200, domain::toJson(saved));

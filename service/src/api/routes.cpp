@@ -15,8 +15,12 @@ void registerAllRoutes(http::Router& router) {
   registerBaselineRoutes(router);
   registerGanttImportRoutes(router);
   registerEvaluationCriteriaRoutes(router);
+  registerDocumentRoutes(router);
   registerProjectFileRoutes(router);
   registerChecklistRoutes(router);
+  registerKanbanExportRoutes(router);
+  registerRiskRoutes(router);
+  registerRiskCategoryRoutes(router);
 }
 
 }  // namespace orvane::api

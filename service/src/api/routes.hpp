@@ -19,7 +19,11 @@ void registerRecurrenceExceptionRoutes(http::Router& router);
 void registerBaselineRoutes(http::Router& router);
 void registerGanttImportRoutes(http::Router& router);
 void registerEvaluationCriteriaRoutes(http::Router& router);
+void registerDocumentRoutes(http::Router& router);
 void registerProjectFileRoutes(http::Router& router);
 void registerChecklistRoutes(http::Router& router);
+void registerKanbanExportRoutes(http::Router& router);
+void registerRiskRoutes(http::Router& router);
+void registerRiskCategoryRoutes(http::Router& router);
 
 }  // namespace orvane::api

@@ -3,6 +3,7 @@
 #include "api/json_input.hpp"
 #include "domain/checklist.hpp"
 #include "domain/dates.hpp"
+#include "domain/rich_text.hpp"
 #include "domain/section_rules.hpp"
 #include "http/message.hpp"
 
@@ -19,8 +20,10 @@ namespace {
 
 constexpr size_t kMaxTitle = 500;
 constexpr size_t kMaxText = 20000;
-// A section of the dossier holds pages of rich text with inline pictures.
-constexpr size_t kMaxContent = 8u << 20;
+// A section of the dossier holds pages of rich text (pictures are not kept): far more than the
+// whole report's 22,000 characters, and still a bounded task for the HTML parser.
+constexpr size_t kMaxContent = 2u << 20;
+constexpr size_t kMaxDocumentTitle = 200;
 // A year of round-the-clock work.
 constexpr int64_t kMaxMinutes = 366LL * 24 * 60;
 
@@ -124,50 +127,6 @@ void applyJournalFields(JournalEntry& e, const json::object& body, bool creating
   if (f.has("visaDate")) e.visaDate = readOptDate(f, "visaDate");
 }
 
-bool isRiskSeverity(std::string_view s) {
-  return s == "Acceptable" || s == "Tolérable" || s == "Indésirable" || s == "Intolérable";
-}
-
-bool isRiskLikelihood(std::string_view s) { return s == "Improbable" || s == "Possible" || s == "Probable"; }
-
-static bool isYesNo(std::string_view s) { return s == "Oui" || s == "Non"; }
-
-void applyRiskFields(Risk& r, const json::object& body, bool creating) {
-  api::Fields f(body);
-  if (creating || f.has("title")) {
-    r.title = f.requiredText("title", "Le titre du risque est requis.");
-    if (r.title.size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
-  }
-  if (creating || f.has("category")) {
-    r.category = f.requiredText("category", "La catégorie du risque est requise.");
-    if (r.category.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
-  }
-  setOptText(f, "description", r.description);
-  setOptText(f, "mitigationStrategy", r.mitigationStrategy);
-  const char* severity = "La gravité doit être « Acceptable », « Tolérable », « Indésirable » ou « Intolérable ».";
-  const char* likelihood = "La probabilité doit être « Improbable », « Possible » ou « Probable ».";
-  if (creating || f.has("beforeSeverity")) r.beforeSeverity = readChoice(f, "beforeSeverity", isRiskSeverity, severity);
-  if (creating || f.has("afterSeverity")) r.afterSeverity = readChoice(f, "afterSeverity", isRiskSeverity, severity);
-  if (creating || f.has("beforeLikelihood"))
-    r.beforeLikelihood = readChoice(f, "beforeLikelihood", isRiskLikelihood, likelihood);
-  if (creating || f.has("afterLikelihood"))
-    r.afterLikelihood = readChoice(f, "afterLikelihood", isRiskLikelihood, likelihood);
-  if (creating || f.has("canContinue"))
-    r.canContinue = readChoice(f, "canContinue", isYesNo, "La poursuite du projet doit être « Oui » ou « Non ».");
-  if (f.has("riskNumber")) {
-    r.riskNumber = f.optInt("riskNumber");
-    if (r.riskNumber && (*r.riskNumber < 1 || *r.riskNumber > 1000000))
-      throw badRequest("Le numéro du risque doit être un nombre entier positif.");
-  }
-  if (f.has("order")) r.order = readOrder(f);
-}
-
-void applyRiskCategoryFields(RiskCategory& c, const json::object& body) {
-  api::Fields f(body);
-  c.name = f.requiredText("name", "Le nom de la catégorie est requis.");
-  if (c.name.size() > 200) throw badRequest("Le nom de la catégorie est trop long (200 caractères au plus).");
-}
-
 bool isCriterionCategory(std::string_view c) { return c == "dco" || c == "documentation" || c == "presentation"; }
 
 void applyCriterionFields(EvaluationCriterion& c, const json::object& body, bool creating) {
@@ -204,9 +163,11 @@ void applyCriterionFields(EvaluationCriterion& c, const json::object& body, bool
   }
   if (f.has("linkedTaskIds")) {
     const json::value* v = f.raw("linkedTaskIds");
+    const char* message = "Les tâches liées doivent être le texte d'une liste d'identifiants.";
     if (v->is_null()) c.linkedTaskIds.reset();
-    else if (v->is_string()) c.linkedTaskIds = parseLinkedTaskIds(v->as_string());
-    else throw badRequest("Les tâches liées doivent être le texte d'une liste d'identifiants.");
+    else if (!v->is_string()) throw badRequest(message);
+    // Written links must make sense; only reading is lenient with what was stored.
+    else if (!(c.linkedTaskIds = parseLinkedTaskIds(v->as_string()))) throw badRequest(message);
     if (c.linkedTaskIds && c.linkedTaskIds->empty()) c.linkedTaskIds.reset();
   }
   if (f.has("order")) c.order = readOrder(f);
@@ -263,9 +224,7 @@ void applyDocumentSectionFields(DocumentSection& s, const json::object& body, bo
   if (f.has("content")) {
     const json::value* v = f.raw("content");
     if (!v->is_null() && !v->is_string()) throw badRequest("Le champ « content » doit être un texte.");
-    // Rich text is kept exactly as written: blank lines and spaces are part of it.
-    s.content = v->is_string() ? std::string(v->as_string()) : std::string();
-    if (s.content.size() > kMaxContent) throw badRequest("Le contenu de la section est trop long.");
+    s.content = v->is_string() ? sectionContent(v->as_string()) : std::string();
   }
   for (auto [key, target] : {std::pair{"minChars", &s.minChars}, std::pair{"maxChars", &s.maxChars}}) {
     if (!f.has(key)) continue;
@@ -276,6 +235,15 @@ void applyDocumentSectionFields(DocumentSection& s, const json::object& body, bo
   if (s.minChars && s.maxChars && *s.maxChars < *s.minChars)
     throw badRequest("La longueur maximale doit être au moins la longueur minimale.");
   if (f.has("order")) s.order = readOrder(f);
+}
+
+std::string sectionContent(std::string_view html) {
+  if (html.size() > kMaxContent) throw badRequest("Le contenu de la section est trop long.");
+  // Not trimmed: blank lines and spaces are part of the text.
+  std::string cleaned = sanitizeRichText(html);
+  // Escaping can lengthen a text; what is stored must be importable again.
+  if (cleaned.size() > kMaxContent) throw badRequest("Le contenu de la section est trop long.");
+  return cleaned;
 }
 
 static bool isDocumentType(std::string_view t) {
@@ -289,14 +257,18 @@ void applyDocumentFields(Document& d, const json::object& body, bool creating) {
   api::Fields f(body);
   if (creating || f.has("title")) {
     d.title = f.requiredText("title", "Le titre du document est requis.");
-    if (d.title.size() > kMaxTitle) throw badRequest("Le titre est trop long (500 caractères au plus).");
+    if (utf8Length(d.title) > kMaxDocumentTitle)
+      throw badRequest("Le titre du document est trop long (200 caractères au plus).");
   }
   if (creating || f.has("type"))
     d.type = readChoice(f, "type", isDocumentType,
                         "Type inconnu : choisissez « cdc », « rapport », « presentation » ou « annexe ».");
-  if (f.has("status"))
-    d.status = readChoice(f, "status", isDocumentStatus,
-                          "Statut inconnu : choisissez « draft », « ready », « validated » ou « archived ».");
+  if (f.has("status")) applyDocumentStatus(d, body);
+}
+
+void applyDocumentStatus(Document& d, const json::object& body) {
+  d.status = readChoice(api::Fields(body), "status", isDocumentStatus,
+                        "Statut inconnu : choisissez « draft », « ready », « validated » ou « archived ».");
 }
 
 }  // namespace orvane::domain

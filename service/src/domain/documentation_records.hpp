@@ -41,16 +41,13 @@ struct Risk {
   int64_t order = 0;  // place in the register
   std::string createdAt, updatedAt;
 };
-bool isRiskSeverity(std::string_view s);
-bool isRiskLikelihood(std::string_view s);
-void applyRiskFields(Risk& r, const boost::json::object& body, bool creating);
+// Its rules are in domain/risk_register.hpp.
 
 struct RiskCategory {
   int64_t id = 0;
   std::string name;
   std::string createdAt;
 };
-void applyRiskCategoryFields(RiskCategory& c, const boost::json::object& body);
 
 struct EvaluationCriterion {
   int64_t id = 0;
@@ -65,7 +62,8 @@ struct EvaluationCriterion {
   std::string createdAt, updatedAt;
 };
 bool isCriterionCategory(std::string_view c);
-// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers.
+// `linkedTaskIds` is read in its record form, the text of a JSON array of numbers (entries
+// that are not ids dropped); text that is not an array is refused.
 void applyCriterionFields(EvaluationCriterion& c, const boost::json::object& body, bool creating);
 // The record's text form: an array gives its whole positive numbers (others dropped); null,
 // or text that is not an array, gives none.
@@ -89,18 +87,23 @@ void applyChecklistFields(ChecklistItem& item, const boost::json::object& body, 
 struct DocumentSection {
   int64_t id = 0;
   std::string title;
-  std::string content;  // rich text as HTML; sanitised wherever it is shown
+  std::string content;  // rich text as HTML, cleaned by the allow-list before it is stored
   std::optional<int64_t> minChars, maxChars;
   int64_t order = 0;
   std::string createdAt, updatedAt;
 };
+// `content` is cleaned (see sectionContent).
 void applyDocumentSectionFields(DocumentSection& s, const boost::json::object& body, bool creating);
+// A section's rich text as it is stored: within the size limit, cleaned by the allow-list of
+// domain/rich_text.
+std::string sectionContent(std::string_view html);
 
 // A section as it was when a version was taken.
 struct DocumentVersionSection {
   std::optional<int64_t> sectionId;  // none once the section is gone
   std::string title;
   std::string content;
+  std::optional<int64_t> minChars, maxChars;
   int64_t order = 0;
 };
 
@@ -121,6 +124,8 @@ struct Document {
   std::vector<DocumentVersion> versions;
 };
 void applyDocumentFields(Document& d, const boost::json::object& body, bool creating);
+// `status` alone, which must be one of the four.
+void applyDocumentStatus(Document& d, const boost::json::object& body);
 
 // An ISO 8601 moment as the service writes them ("2026-03-02T08:15:00.000Z"): a valid date,
 // "T", hours and minutes, optional seconds and fraction, and an optional zone.

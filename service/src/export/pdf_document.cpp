@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -357,6 +358,20 @@ void Table::breakPage() {
   drawHeader();
 }
 
+TextBlock Table::cellText(size_t column, const TableCell& cell) {
+  TextStyle ts{style_.fontSize, cell.bold, cell.textColor.value_or(style_.textColor),
+               cell.align.value_or(columns_[column].align)};
+  const double width = columns_[column].width - 2 * style_.padding;
+  Document& doc = flow_.document();
+  if (cell.text.size() > 48) return doc.text(cell.text, width, ts);
+  char style[96];
+  std::snprintf(style, sizeof style, "%zu|%d|%.3f,%.3f,%.3f|%d|", column, ts.bold ? 1 : 0, ts.color.r, ts.color.g,
+                ts.color.b, static_cast<int>(ts.align));
+  auto [it, added] = repeated_.try_emplace(style + cell.text);
+  if (added) it->second = doc.text(cell.text, width, ts);
+  return it->second;
+}
+
 void Table::addRow(const std::vector<TableCell>& cells) {
   Document& doc = flow_.document();
   const double pad = style_.padding;
@@ -365,10 +380,7 @@ void Table::addRow(const std::vector<TableCell>& cells) {
   double tallest = 0;
   for (size_t i = 0; i < columns_.size(); ++i) {
     static const TableCell empty;
-    const TableCell& cell = i < cells.size() ? cells[i] : empty;
-    TextStyle ts{style_.fontSize, cell.bold, cell.textColor.value_or(style_.textColor),
-                 cell.align.value_or(columns_[i].align)};
-    blocks.push_back(doc.text(cell.text, columns_[i].width - 2 * pad, ts));
+    blocks.push_back(cellText(i, i < cells.size() ? cells[i] : empty));
     tallest = std::max(tallest, blocks.back().height());
   }
   auto drawFrame = [&](double y, double h) {

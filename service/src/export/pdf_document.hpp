@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane::pdf {
@@ -164,17 +165,17 @@ struct TableColumn {
 
 struct TableCell {
   std::string text;
-  std::optional<Color> fill;       // background
-  std::optional<Color> textColor;  // else the table's
+  std::optional<Color> fill{};       // background
+  std::optional<Color> textColor{};  // else the table's
   bool bold = false;
-  std::optional<Align> align;      // else the column's
+  std::optional<Align> align{};      // else the column's
 };
 
 // A header cell covering `span` columns.
 struct HeaderCell {
   std::string text;
   int span = 1;
-  std::optional<Color> fill;  // else the table's header fill
+  std::optional<Color> fill{};  // else the table's header fill
 };
 
 struct TableStyle {
@@ -205,8 +206,12 @@ class Table {
   void drawHeader();
   void breakPage();
 
+  TextBlock cellText(size_t column, const TableCell& cell);
+
   Flow& flow_;
   std::vector<TableColumn> columns_;
+  // Short cell texts repeat down a column (a category, a rating): each is laid out once.
+  std::unordered_map<std::string, TextBlock> repeated_;
   std::vector<std::vector<HeaderBlock>> header_;
   std::vector<double> headerHeights_;
   double headerHeight_ = 0;

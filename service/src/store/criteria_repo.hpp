@@ -18,5 +18,18 @@ std::optional<std::string> firstExistingCriterionCode(Database& db, int64_t acco
 // Stores a new criterion with the given moments (now when empty); sets its id. Linked task ids
 // are written as they are: the caller has mapped them to the account's tasks.
 void insertCriterion(Database& db, int64_t accountId, domain::EvaluationCriterion& c);
+std::optional<domain::EvaluationCriterion> findCriterion(Database& db, int64_t accountId, int64_t id);
+// Writes every field of an existing criterion; sets updatedAt.
+void updateCriterion(Database& db, int64_t accountId, domain::EvaluationCriterion& c);
+bool deleteCriterion(Database& db, int64_t accountId, int64_t id);
+// The order after the grid's last criterion (0 for the first).
+int64_t nextCriterionOrder(Database& db, int64_t accountId);
+// Whether another criterion of the account has this code.
+bool criterionCodeTaken(Database& db, int64_t accountId, const std::string& code, int64_t exceptId);
+
+// Removes a deleted task from the criteria's links (none left: null). A task id may be given
+// again to a new task: a stale link would silently attach it.
+void unlinkTaskFromCriteria(Database& db, int64_t accountId, int64_t taskId);
+void unlinkAllTasksFromCriteria(Database& db, int64_t accountId);
 
 }  // namespace orvane::store

@@ -2,8 +2,10 @@
 
 #include "store/checklist_repo.hpp"
 #include "store/criteria_repo.hpp"
+#include "store/documents_repo.hpp"
 #include "store/planning_reads_repo.hpp"
 #include "store/project_settings_repo.hpp"
+#include "store/risks_repo.hpp"
 #include "store/tasks_repo.hpp"
 
 #include <algorithm>
@@ -110,35 +112,9 @@ void readDocumentation(Database& db, int64_t account, ProjectData& p) {
       p.journal.push_back(std::move(e));
     }
   }
-  {
-    auto c = db.query(
-        "SELECT id, risk_number, title, category, description, before_severity, before_likelihood, "
-        "mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", created_at, updated_at "
-        "FROM risks WHERE account_id = ? ORDER BY \"order\", id",
-        account);
-    while (c.step()) {
-      domain::Risk r;
-      r.id = c.getInt(0);
-      r.riskNumber = c.getOptInt(1);
-      r.title = c.getText(2);
-      r.category = c.getText(3);
-      r.description = c.getOptText(4);
-      r.beforeSeverity = c.getText(5);
-      r.beforeLikelihood = c.getText(6);
-      r.mitigationStrategy = c.getOptText(7);
-      r.afterSeverity = c.getText(8);
-      r.afterLikelihood = c.getText(9);
-      r.canContinue = c.getText(10);
-      r.order = c.getInt(11);
-      r.createdAt = c.getText(12);
-      r.updatedAt = c.getText(13);
-      p.risks.push_back(std::move(r));
-    }
-  }
-  {
-    auto c = db.query("SELECT id, name, created_at FROM risk_categories WHERE account_id = ? ORDER BY id", account);
-    while (c.step()) p.riskCategories.push_back({c.getInt(0), c.getText(1), c.getText(2)});
-  }
+  p.risks = listRisks(db, account);
+  p.lastRiskNumber = lastRiskNumber(db, account);
+  p.riskCategories = listRiskCategories(db, account);
   p.criteria = listCriteria(db, account);
   std::sort(p.criteria.begin(), p.criteria.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   {
@@ -149,23 +125,17 @@ void readDocumentation(Database& db, int64_t account, ProjectData& p) {
   }
   std::unordered_map<int64_t, size_t> docIndex;
   {
-    auto c = db.query(
-        "SELECT id, title, type, status, created_at, updated_at FROM documents WHERE account_id = ? ORDER BY id",
-        account);
+    auto c = db.query("SELECT " + kDocumentColumns + " FROM documents WHERE account_id = ? ORDER BY id", account);
     while (c.step()) {
       docIndex[c.getInt(0)] = p.documents.size();
-      p.documents.push_back({c.getInt(0), c.getText(1), c.getText(2), c.getText(3), c.getText(4), c.getText(5), {}, {}});
+      p.documents.push_back(documentFrom(c));
     }
   }
   {
-    auto c = db.query(
-        "SELECT document_id, id, title, content, min_chars, max_chars, \"order\", created_at, updated_at "
-        "FROM document_sections WHERE account_id = ? ORDER BY id",
-        account);
-    while (c.step())
-      p.documents[docIndex.at(c.getInt(0))].sections.push_back(
-          {c.getInt(1), c.getText(2), c.getText(3), c.getOptInt(4), c.getOptInt(5), c.getInt(6), c.getText(7),
-           c.getText(8)});
+    auto c = db.query("SELECT document_id, " + kDocumentSectionColumns +
+                          " FROM document_sections WHERE account_id = ? ORDER BY id",
+                      account);
+    while (c.step()) p.documents[docIndex.at(c.getInt(0))].sections.push_back(documentSectionFrom(c, 1));
   }
   std::unordered_map<int64_t, std::pair<size_t, size_t>> versionIndex;
   {
@@ -179,13 +149,12 @@ void readDocumentation(Database& db, int64_t account, ProjectData& p) {
     }
   }
   {
-    auto c = db.query(
-        "SELECT version_id, section_id, title, content, \"order\" FROM document_version_sections "
-        "WHERE account_id = ? ORDER BY id",
-        account);
+    auto c = db.query("SELECT version_id, " + kVersionSectionColumns +
+                          " FROM document_version_sections WHERE account_id = ? ORDER BY id",
+                      account);
     while (c.step()) {
       auto [d, v] = versionIndex.at(c.getInt(0));
-      p.documents[d].versions[v].sections.push_back({c.getOptInt(1), c.getText(2), c.getText(3), c.getInt(4)});
+      p.documents[d].versions[v].sections.push_back(versionSectionFrom(c, 1));
     }
   }
 }
@@ -195,7 +164,8 @@ void deleteProject(Database& db, int64_t account) {
   // baselines; sections and versions with documents).
   for (const char* table :
        {"project_settings", "task_dependencies", "task_recurrence_exceptions", "baselines", "tasks", "sections",
-        "milestones", "sick_days", "journal_entries", "risks", "risk_categories", "evaluation_criteria",
+        "milestones", "sick_days", "journal_entries", "risks", "risk_categories", "risk_number_counters",
+        "evaluation_criteria",
         "checklist_items", "documents"})
     db.run(std::string("DELETE FROM ") + table + " WHERE account_id = ?", account);
 }
@@ -251,16 +221,15 @@ void writeDocumentation(Database& db, int64_t account, const ProjectData& p, con
            "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
            account, e.date, e.content, e.durationMinutes, e.startTime, e.phase, e.difficulties, e.problems,
            e.solutions, e.nextSteps, e.helpReceived, e.visaChecked, e.visaDate, e.createdAt, e.updatedAt);
-  for (const auto& r : p.risks)
-    db.run("INSERT INTO risks (account_id, risk_number, title, category, description, before_severity, "
-           "before_likelihood, mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", "
-           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           account, r.riskNumber, r.title, r.category, r.description, r.beforeSeverity, r.beforeLikelihood,
-           r.mitigationStrategy, r.afterSeverity, r.afterLikelihood, r.canContinue, r.order, r.createdAt,
-           r.updatedAt);
-  for (const auto& c : p.riskCategories)
-    db.run("INSERT INTO risk_categories (account_id, name, created_at) VALUES (?, ?, ?)", account, c.name,
-           c.createdAt);
+  int64_t lastNumber = p.lastRiskNumber;
+  for (auto r : p.risks) {
+    insertRisk(db, account, r);
+    if (r.riskNumber) lastNumber = std::max(lastNumber, *r.riskNumber);
+  }
+  setLastRiskNumber(db, account, lastNumber);
+  for (auto c : p.riskCategories) insertRiskCategory(db, account, c);
+  // A project has categories from its start; a file from before them gets the default ones.
+  if (p.settings) ensureDefaultRiskCategories(db, account);
   for (auto c : p.criteria) {
     if (c.linkedTaskIds)
       for (auto& id : *c.linkedTaskIds) id = taskIds.at(id);
@@ -268,24 +237,13 @@ void writeDocumentation(Database& db, int64_t account, const ProjectData& p, con
   }
   for (auto i : p.checklist) insertChecklistItem(db, account, i);
   for (const auto& d : p.documents) {
-    db.run("INSERT INTO documents (account_id, title, type, status, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)",
-           account, d.title, d.type, d.status, d.createdAt, d.updatedAt);
-    int64_t documentId = db.lastInsertId();
+    int64_t documentId = insertDocumentRow(db, account, d);
     IdMap sectionIds;
-    for (const auto& s : d.sections) {
-      db.run("INSERT INTO document_sections (account_id, document_id, title, content, min_chars, max_chars, "
-             "\"order\", created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             account, documentId, s.title, s.content, s.minChars, s.maxChars, s.order, s.createdAt, s.updatedAt);
-      sectionIds[s.id] = db.lastInsertId();
-    }
+    for (const auto& s : d.sections) sectionIds[s.id] = insertDocumentSectionRow(db, account, documentId, s);
     for (const auto& v : d.versions) {
-      db.run("INSERT INTO document_versions (account_id, document_id, version_number, created_at) VALUES (?, ?, ?, ?)",
-             account, documentId, v.versionNumber, v.createdAt);
-      int64_t versionId = db.lastInsertId();
+      int64_t versionId = insertVersionRow(db, account, documentId, v);
       for (const auto& s : v.sections)
-        db.run("INSERT INTO document_version_sections (account_id, version_id, section_id, title, content, "
-               "\"order\") VALUES (?, ?, ?, ?, ?, ?)",
-               account, versionId, mapped(sectionIds, s.sectionId), s.title, s.content, s.order);
+        insertVersionSectionRow(db, account, versionId, mapped(sectionIds, s.sectionId), s);
     }
   }
 }

@@ -30,6 +30,7 @@ struct ProjectData {
   std::vector<domain::JournalEntry> journal;
   std::vector<domain::Risk> risks;
   std::vector<domain::RiskCategory> riskCategories;
+  int64_t lastRiskNumber = 0;  // the numbers of new risks go on after it
   std::vector<domain::EvaluationCriterion> criteria;
   std::vector<domain::ChecklistItem> checklist;
   std::vector<domain::Document> documents;  // with their sections and versions

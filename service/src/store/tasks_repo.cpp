@@ -1,5 +1,6 @@
 #include "store/tasks_repo.hpp"
 
+#include "store/criteria_repo.hpp"
 #include "store/store.hpp"
 
 
@@ -160,11 +161,14 @@ void updateTask(Database& db, int64_t accountId, domain::Task& t) {
 }
 
 bool deleteTask(Database& db, int64_t accountId, int64_t id) {
-  return db.run("DELETE FROM tasks WHERE account_id = ? AND id = ?", accountId, id) > 0;
+  if (db.run("DELETE FROM tasks WHERE account_id = ? AND id = ?", accountId, id) == 0) return false;
+  unlinkTaskFromCriteria(db, accountId, id);
+  return true;
 }
 
 void deleteAllTasks(Database& db, int64_t accountId) {
   db.run("DELETE FROM tasks WHERE account_id = ?", accountId);
+  unlinkAllTasksFromCriteria(db, accountId);
 }
 
 }  // namespace orvane::store

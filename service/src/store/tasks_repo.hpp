@@ -37,10 +37,11 @@ void moveTaskDates(Database& db, int64_t accountId, const domain::MovedTask& mov
 void insertTask(Database& db, int64_t accountId, domain::Task& task);
 // Writes every stored field of an existing task; sets updatedAt.
 void updateTask(Database& db, int64_t accountId, domain::Task& task);
-// False when the account has no such task. Its links and exceptions go with it (foreign keys).
+// False when the account has no such task. Its links and exceptions go with it (foreign keys),
+// and it leaves the evaluation criteria it was linked to. Call inside a transaction.
 bool deleteTask(Database& db, int64_t accountId, int64_t id);
-// Every task of the account, with their links and exceptions; baselines keep their rows
-// without the task.
+// Every task of the account, with their links and exceptions, and the criteria's task links;
+// baselines keep their rows without the task.
 void deleteAllTasks(Database& db, int64_t accountId);
 
 }  // namespace orvane::store

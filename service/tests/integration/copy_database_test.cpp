@@ -13,8 +13,14 @@ namespace json = boost::json;
 const std::vector<std::string> kLists = {
     "/api/project-settings", "/api/sections",       "/api/tasks",         "/api/milestones",
     "/api/task-dependencies", "/api/sick-days",     "/api/baselines",     "/api/evaluation-criteria",
-    "/api/task-recurrence-exceptions",
+    "/api/task-recurrence-exceptions", "/api/risks", "/api/risk-categories",
 };
+
+json::object riskBody(const std::string& title) {
+  return json::object{{"title", title},           {"category", "Technique"},     {"beforeSeverity", "Tolérable"},
+                      {"beforeLikelihood", "Possible"}, {"afterSeverity", "Acceptable"}, {"afterLikelihood", "Possible"},
+                      {"canContinue", "Oui"}};
+}
 
 int64_t post(const ApiClient& c, const std::string& path, json::object body) {
   auto r = c.post(path, body);
@@ -45,6 +51,9 @@ TEST(CopyDatabase, SeededFolderAnswersTheSameFromPostgres) {
   post(ana, "/api/task-dependencies", {{"taskId", second}, {"dependsOnTaskId", first}});
   post(ana, "/api/milestones", {{"name", "Remise"}, {"date", "2026-03-06"}, {"color", "#f59e0b"}});
   post(bob, "/api/sections", {{"name", "Réalisation"}, {"phase", "realisation"}});
+  post(ana, "/api/risks", riskBody("Panne"));
+  int64_t dropped = post(ana, "/api/risks", riskBody("Écarté"));
+  ASSERT_EQ(ana.del("/api/risks/" + std::to_string(dropped)).status, 204);
   std::map<std::string, std::string> before;
   for (const auto& path : kLists) before[path] = ana.get(path).body + "\n" + bob.get(path).body;
   auto exportedBefore = [&] {
@@ -83,6 +92,10 @@ TEST(CopyDatabase, SeededFolderAnswersTheSameFromPostgres) {
   // New records continue after the copied ids.
   int64_t third = post(anaThere, "/api/tasks", task("Tester", analyse, "2026-03-04"));
   EXPECT_GT(third, second);
+  // Risk numbers go on after the last one given, the deleted R-2 included.
+  auto risk = anaThere.post("/api/risks", riskBody("Nouveau"));
+  ASSERT_EQ(risk.status, 201) << risk.body;
+  EXPECT_EQ(risk.json().at("riskNumber"), "R-3");
 }
 
 TEST(CopyDatabase, RefusedWithoutASourceOrATarget) {

@@ -127,7 +127,7 @@ TEST(ProjectRecords, LeaveWithTheirAccount) {
   buildFullProject(svc, bob, bobId);
   const char* tables[] = {"journal_entries",   "risks",     "risk_categories",   "evaluation_criteria",
                           "checklist_items",   "documents", "document_sections", "document_versions",
-                          "document_version_sections"};
+                          "document_version_sections", "risk_number_counters"};
   for (const char* table : tables)
     ASSERT_GT(storeCount(svc, std::string("SELECT COUNT(*) FROM ") + table + " WHERE account_id = " +
                                   std::to_string(aliceId)),

@@ -47,7 +47,8 @@ TEST_F(ProjectFileTest, ExportCarriesEveryRecordWithPositionsAsIds) {
   std::vector<std::string> keys;
   for (const auto& [k, v] : root) keys.emplace_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"formatVersion", "exportedAt", "projet", "planning", "journal", "risques",
-                                            "categoriesRisques", "evaluation", "checklist", "documents"}));
+                                            "categoriesRisques", "numerotationRisques", "evaluation", "checklist",
+                                            "documents"}));
   EXPECT_EQ(root.at("formatVersion"), 1);
 
   const auto& projet = at(file, "projet");
@@ -89,7 +90,12 @@ TEST_F(ProjectFileTest, ExportCarriesEveryRecordWithPositionsAsIds) {
   ASSERT_EQ(risks.size(), 2u);
   EXPECT_EQ(risks[0].at("title"), "Retard");  // register order
   EXPECT_EQ(risks[0].at("id"), 1);
+  EXPECT_EQ(risks[0].at("riskNumber"), 3);
+  EXPECT_EQ(risks[1].at("riskNumber"), 1);
   EXPECT_FALSE(risks[0].as_object().contains("beforeRiskLevel"));
+  // The deleted R-2 is remembered: numbers go on after 3.
+  EXPECT_EQ(at(file, "numerotationRisques").at("lastNumber"), 3);
+  EXPECT_EQ(list(file, "categoriesRisques").size(), 7u);
   const auto& criteria = list(at(file, "evaluation"), "criteres");
   ASSERT_EQ(criteria.size(), 2u);
   // The link to the deleted task is dropped; the others name task positions.
@@ -145,6 +151,22 @@ TEST_F(ProjectFileTest, RestoredProjectExportsTheSameText) {
   auto links = json::parse(std::string(criteria[0].at("linkedTaskIds").as_string())).as_array();
   ASSERT_EQ(links.size(), 2u);
   for (const auto& id : links) EXPECT_TRUE(taskIds.count(id.as_int64()));
+
+  // Risks keep their numbers, and the next one goes on after the highest ever given.
+  auto risks = arrayOf(bob.get("/api/risks"));
+  ASSERT_EQ(risks.size(), 2u);
+  EXPECT_EQ(risks[0].at("riskNumber"), "R-3");
+  EXPECT_EQ(risks[1].at("riskNumber"), "R-1");
+  auto next = bob.post("/api/risks", json::object{{"title", "Nouveau"},
+                                                  {"category", "Technique"},
+                                                  {"beforeSeverity", "Acceptable"},
+                                                  {"beforeLikelihood", "Possible"},
+                                                  {"afterSeverity", "Acceptable"},
+                                                  {"afterLikelihood", "Possible"},
+                                                  {"canContinue", "Oui"}});
+  ASSERT_EQ(next.status, 201) << next.body;
+  EXPECT_EQ(objectOf(next).at("riskNumber"), "R-4");
+  ASSERT_EQ(bob.del("/api/risks/" + std::to_string(idOf(next))).status, 204);
 
   // Alice's project is untouched, and importing her own file again changes nothing.
   EXPECT_EQ(withoutExportedAt(exportText(alice)), withoutExportedAt(first));
@@ -228,13 +250,19 @@ TEST_F(ProjectFileTest, RefusedFilesChangeNothing) {
        "Fichier invalide : journal — Ce champ doit être une liste."},
       {"risk severity",
        [](json::value& f) { f.as_object()["risques"].as_array()[0].as_object()["beforeSeverity"] = "Grave"; },
-       "Fichier invalide : risques[0] — La gravité doit être « Acceptable », « Tolérable », « Indésirable » ou "
-       "« Intolérable »."},
-      {"category twice",
+       "Fichier invalide : risques[0] — La gravité avant atténuation doit être « Acceptable », « Tolérable », "
+       "« Indésirable » ou « Intolérable »."},
+      {"risk number twice",
+       [](json::value& f) { f.as_object()["risques"].as_array()[1].as_object()["riskNumber"] = "R-3"; },
+       "Fichier invalide : risques[1].riskNumber — Le numéro R-3 apparaît deux fois."},
+      {"risk number",
+       [](json::value& f) { f.as_object()["risques"].as_array()[1].as_object()["riskNumber"] = "3b"; },
+       "Fichier invalide : risques[1].riskNumber — Le numéro du risque doit être un nombre entier positif."},
+      {"category twice, in other letters",
        [](json::value& f) {
-         f.as_object()["categoriesRisques"].as_array()[1].as_object()["name"] = "Technique";
+         f.as_object()["categoriesRisques"].as_array()[1].as_object()["name"] = "FONCTIONNEL";
        },
-       "Fichier invalide : categoriesRisques[1].name — La catégorie « Technique » apparaît deux fois."},
+       "Fichier invalide : categoriesRisques[1].name — La catégorie « FONCTIONNEL » apparaît deux fois."},
       {"criterion link",
        [](json::value& f) {
          f.as_object()["evaluation"].as_object()["criteres"].as_array()[0].as_object()["linkedTaskIds"] =
@@ -306,22 +334,25 @@ TEST_F(ProjectFileTest, OlderOrHandWrittenFilesFillTheGaps) {
   ASSERT_EQ(checklist.size(), 7u);
   EXPECT_EQ(checklist[0].at("plannedDate"), "2026-05-04");
   EXPECT_EQ(checklist[6].at("plannedDate"), "2026-05-29");
+  // A project without categories gets the default ones, as a new project does.
+  EXPECT_EQ(countOf(alice, "/api/risk-categories"), 7u);
 }
 
 TEST_F(ProjectFileTest, ImportTakesLargeFilesUpToItsOwnLimit) {
   ASSERT_EQ(alice.put("/api/project-settings", validSettings()).status, 200);
   auto file = json::parse(exportText(alice));
-  // Over the service's ordinary 10 MiB limit, well under the file's own.
-  std::string picture = "<p><img src=\"data:image/png;base64," + std::string(6 << 20, 'A') + "\"></p>";
+  // Over the service's ordinary 10 MiB limit, well under the file's own; each section within
+  // its own limit.
+  std::string text = "<p>" + std::string((2u << 20) - 100, 'a') + "</p>";
   json::array sections;
-  for (int i = 1; i <= 2; ++i)
-    sections.push_back(json::object{{"id", i}, {"title", "Partie " + std::to_string(i)}, {"content", picture}});
+  for (int i = 1; i <= 6; ++i)
+    sections.push_back(json::object{{"id", i}, {"title", "Partie " + std::to_string(i)}, {"content", text}});
   file.as_object()["documents"] = json::array{json::object{
       {"id", 1}, {"title", "Rapport"}, {"type", "rapport"}, {"status", "draft"}, {"sections", sections}}};
   auto big = alice.post("/api/project-import", file);
   ASSERT_EQ(big.status, 200) << big.body.substr(0, 300);
   auto back = json::parse(exportText(alice));
-  EXPECT_EQ(back.at("documents").at(0).at("sections").at(1).at("content").as_string(), picture);
+  EXPECT_EQ(back.at("documents").at(0).at("sections").at(5).at("content").as_string(), text);
 
   std::string tooBig = R"({"formatVersion":1,"journal":")" + std::string(65 << 20, 'a') + R"("})";
   auto refused = alice.post("/api/project-import", tooBig);

@@ -102,19 +102,6 @@ inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int6
                 a +
                 ", '2026-03-03', 'Maquettes de l''interface', 180, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, "
                 "NULL, '2026-03-03T17:00:00.000Z', '2026-03-03T17:00:00.000Z');"
-                "INSERT INTO risk_categories (account_id, name, created_at) VALUES (" +
-                a + ", 'Technique', '2026-03-02T08:00:00.000Z'),(" + a +
-                ", 'Projet', '2026-03-02T08:01:00.000Z');"
-                // Register order differs from creation order.
-                "INSERT INTO risks (account_id, risk_number, title, category, description, before_severity, "
-                "before_likelihood, mitigation_strategy, after_severity, after_likelihood, can_continue, \"order\", "
-                "created_at, updated_at) VALUES (" +
-                a +
-                ", 1, 'Panne du serveur', 'Technique', NULL, 'Intolérable', 'Possible', 'Sauvegardes', 'Tolérable', "
-                "'Improbable', 'Oui', 1, '2026-03-02T08:00:00.000Z', '2026-03-02T08:00:00.000Z'),(" +
-                a +
-                ", 2, 'Retard', 'Projet', 'Planning serré', 'Indésirable', 'Probable', NULL, 'Acceptable', "
-                "'Possible', 'Non', 0, '2026-03-02T08:05:00.000Z', '2026-03-02T08:05:00.000Z');"
                 "INSERT INTO checklist_items (account_id, label, description, status, is_done, planned_date, "
                 "actual_date, \"order\", created_at, updated_at) VALUES (" +
                 a +
@@ -125,13 +112,39 @@ inline void buildFullProject(const ServiceProcess& svc, const ApiClient& c, int6
                 "'2026-03-02T08:00:00.000Z');"
                 "INSERT INTO documents (account_id, title, type, status, created_at, updated_at) VALUES (" +
                 a + ", 'Rapport TPI', 'rapport', 'ready', '2026-03-02T08:00:00.000Z', '2026-03-20T08:00:00.000Z');");
+  // The risk register through its endpoints; the project came with the default categories.
+  auto risk = [&](const char* title, const char* category, json::value description, const char* beforeSeverity,
+                  const char* beforeLikelihood, json::value strategy, const char* afterSeverity,
+                  const char* afterLikelihood, const char* canContinue) {
+    auto r = c.post("/api/risks", json::object{{"title", title},
+                                               {"category", category},
+                                               {"description", description},
+                                               {"beforeSeverity", beforeSeverity},
+                                               {"beforeLikelihood", beforeLikelihood},
+                                               {"mitigationStrategy", strategy},
+                                               {"afterSeverity", afterSeverity},
+                                               {"afterLikelihood", afterLikelihood},
+                                               {"canContinue", canContinue}});
+    EXPECT_EQ(r.status, 201) << r.body;
+    return idOf(r);
+  };
+  int64_t outage = risk("Panne du serveur", "Technique", nullptr, "Intolérable", "Possible", "Sauvegardes",
+                        "Tolérable", "Improbable", "Oui");
+  int64_t dropped = risk("Risque écarté", "Qualité", nullptr, "Acceptable", "Improbable", nullptr, "Acceptable",
+                         "Improbable", "Oui");
+  int64_t delay = risk("Retard", "Projet", "Planning serré", "Indésirable", "Probable", nullptr, "Acceptable",
+                       "Possible", "Non");
+  // R-2 is gone for good; the register's order differs from the creation order.
+  ASSERT_EQ(c.del("/api/risks/" + std::to_string(dropped)).status, 204);
+  ASSERT_EQ(c.patch("/api/risks/reorder", json::object{{"orderedIds", json::array{delay, outage}}}).status, 200);
+
   std::string document = "(SELECT id FROM documents WHERE account_id = " + a + ")";
   std::string version = "(SELECT id FROM document_versions WHERE account_id = " + a + " AND version_number = ";
   storeExec(svc,
             "INSERT INTO document_sections (account_id, document_id, title, content, min_chars, max_chars, "
             "\"order\", created_at, updated_at) VALUES (" +
                 a + ", " + document +
-                ", 'Introduction', '<p>Le <b>projet</b> &amp; son <img src=x onerror=alert(1)></p>', 500, 2000, 0, "
+                ", 'Introduction', '<p>Le <strong>projet</strong> &amp; son été</p>', 500, 2000, 0, "
                 "'2026-03-02T08:00:00.000Z', '2026-03-20T08:00:00.000Z'),(" +
                 a + ", " + document +
                 ", 'Conclusion', '', NULL, NULL, 1, '2026-03-02T08:00:00.000Z', '2026-03-02T08:00:00.000Z');"

@@ -26,6 +26,7 @@ const std::map<std::string, std::string> kTablePlaces = {
     {"journal_entries", "journal"},
     {"risks", "risques"},
     {"risk_categories", "categoriesRisques"},
+    {"risk_number_counters", "numerotationRisques"},
     {"evaluation_criteria", "evaluation.criteres"},
     {"checklist_items", "checklist"},
     {"documents", "documents"},

@@ -101,4 +101,12 @@ inline std::string squeezeSpaces(const std::string& text) {
   return out;
 }
 
+// The text without any white space: what a wrapped cell holds, wherever its lines broke.
+inline std::string withoutSpaces(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && c != '\f') out += c;
+  return out;
+}
+
 }  // namespace orvane::testing

@@ -73,15 +73,6 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
     return o;
   };
   json::object entry{{"date", "2026-03-02"}, {"content", "Analyse"}, {"durationMinutes", 60}};
-  const json::object risk{{"title", "Panne"},           {"category", "Technique"},      {"beforeSeverity", "Intolérable"},
-                          {"beforeLikelihood", "Possible"}, {"afterSeverity", "Tolérable"}, {"afterLikelihood", "Improbable"},
-                          {"canContinue", "Oui"}};
-  auto riskWith = [&](const char* key, const char* value) {
-    return [o = with(risk, key, value)] {
-      Risk r;
-      applyRiskFields(r, o, true);
-    };
-  };
   const Case cases[] = {
       {"journal date", journal(with(entry, "date", "02.03.2026")), "La date n'est pas une date valide (aaaa-mm-jj)."},
       {"journal time", journal(with(entry, "startTime", "8h")), "Format HH:MM requis."},
@@ -89,12 +80,6 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
       {"journal duration", journal(with(entry, "durationMinutes", -5)),
        "La durée doit être un nombre de minutes positif ou nul."},
       {"journal content", journal(with(entry, "content", "  ")), "Le résumé du travail est requis."},
-      {"risk likelihood", riskWith("beforeLikelihood", "Rare"),
-       "La probabilité doit être « Improbable », « Possible » ou « Probable »."},
-      {"risk severity without its accent", riskWith("afterSeverity", "Tolerable"),
-       "La gravité doit être « Acceptable », « Tolérable », « Indésirable » ou « Intolérable »."},
-      {"risk can continue", riskWith("canContinue", "Peut-être"), "La poursuite du projet doit être « Oui » ou « Non »."},
-      {"risk without title", riskWith("title", " "), "Le titre du risque est requis."},
       {"criterion title in characters",
        [] {
          EvaluationCriterion c;
@@ -127,10 +112,6 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
   DocumentSection s;
   applyDocumentSectionFields(s, json::object{{"title", "Intro"}, {"content", "  <p>a</p>\n"}}, true);
   EXPECT_EQ(s.content, "  <p>a</p>\n");
-  Risk r;
-  applyRiskFields(r, risk, true);
-  EXPECT_EQ(r.afterSeverity, "Tolérable");
-  EXPECT_EQ(r.beforeSeverity, "Intolérable");
 }
 
 TEST(DependencyGraph, FindsTheLinkThatClosesACycleInAWholeList) {

@@ -94,7 +94,9 @@ TEST(PdfDocument, TableRowsStayWholeWithTheHeaderOnEveryPage) {
         if (pageOfRow[r] == -1) pageOfRow[r] = static_cast<int>(p);
         EXPECT_EQ(pageOfRow[r], static_cast<int>(p)) << "row " << r << " split";
       }
-      if (pages[p].find("fin" + std::to_string(r) + "\n") != std::string::npos) EXPECT_EQ(pageOfRow[r], int(p));
+      if (pages[p].find("fin" + std::to_string(r) + "\n") != std::string::npos) {
+        EXPECT_EQ(pageOfRow[r], int(p));
+      }
     }
   }
   for (int r = 0; r < 150; ++r) EXPECT_NE(pageOfRow[r], -1) << "row " << r << " missing";
