@@ -8,6 +8,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import type { BrowserContext, Download, Locator, Page } from "@playwright/test";
+import { openpyxlDump } from "../../web/planning/testing/office-readers";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
 import { api } from "../support/planning";
@@ -257,18 +258,14 @@ test.describe("work journal", () => {
 
     const workbook = await downloadFrom(page, "Export Excel", folder);
     expect(workbook.download.suggestedFilename()).toBe(`TPI_Journal_${today}.xlsx`);
-    const cells = JSON.parse(
-      execFileSync(
-        "python3",
-        ["-c", "import json,sys,openpyxl; s=openpyxl.load_workbook(sys.argv[1]).active; print(json.dumps([[c.value for c in r] for r in s.iter_rows(min_row=1,max_row=9)]))", workbook.file],
-        { encoding: "utf8" },
-      ),
-    ) as Array<Array<string | null>>;
-    expect(cells[0]![0]).toBe("Journal de travail TPI");
-    expect(cells[5]).toEqual(["lun. 02.03", "08:00", "1 h 30", "Initialisation", "Étude du besoin : <b>&</b> pas de balises", "Accès à l'annuaire refusé", "—", "—"]);
-    expect(cells[6]![4]).toBe("Réunion de suivi avec le formateur");
-    expect(cells[7]![4]).toBe("'=SOMME(A1:A3) vient d'un copier-coller");
-    expect(cells[8]!.slice(0, 4)).toEqual(["Total", null, "2 h 45", "3 entrées"]);
+    const dump = (await openpyxlDump([workbook.file])).get(path.basename(workbook.file))!;
+    const row = (n: number) => ["A", "B", "C", "D", "E", "F", "G", "H"].map((column) => dump.cells[`${column}${n}`]?.value ?? null);
+    expect(dump.cells.A1?.value).toBe("Journal de travail TPI");
+    expect(dump.freezePanes).toBe("A6");
+    expect(row(6)).toEqual(["lun. 02.03", "08:00", "1 h 30", "Initialisation", "Étude du besoin : <b>&</b> pas de balises", "Accès à l'annuaire refusé", "—", "—"]);
+    expect(row(7)[4]).toBe("Réunion de suivi avec le formateur");
+    expect(row(8)[4]).toBe("'=SOMME(A1:A3) vient d'un copier-coller");
+    expect(row(9).slice(0, 4)).toEqual(["Total", null, "2 h 45", "3 entrées"]);
 
     const json = await downloadFrom(page, "Export JSON", folder);
     expect(json.download.suggestedFilename()).toBe(`TPI_Journal_${today}.json`);
