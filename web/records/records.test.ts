@@ -120,6 +120,7 @@ describe("journal entry rules", () => {
     { name: "eleven characters", change: { content: "Onze lettre" }, errors: { content: "Ajoutez un résumé un peu plus détaillé." } },
     { name: "twelve characters", change: { content: "Douze lettre" }, errors: {} },
     { name: "eleven characters padded with spaces", change: { content: "  Onze lettre  " }, errors: { content: "Ajoutez un résumé un peu plus détaillé." } },
+    { name: "six emoji are six characters", change: { content: "😀😀😀😀😀😀" }, errors: { content: "Ajoutez un résumé un peu plus détaillé." } },
     { name: "24 h", change: { durationH: 24, durationM: 0 }, errors: {} },
     { name: "24 h 5 min", change: { durationH: 24, durationM: 5 }, errors: { durationM: "La durée d'une entrée ne peut pas dépasser 24 heures." } },
     { name: "a forgotten timer of 30 h", change: { durationH: 30, durationM: 12 }, errors: { durationM: "La durée d'une entrée ne peut pas dépasser 24 heures." } },

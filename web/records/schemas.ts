@@ -84,10 +84,11 @@ export const JOURNAL_MIN_SUMMARY = 12;
 export const journalEntryFormSchema = z
   .object({
     date: z.string().min(1, "La date est requise."),
-    // Counted as it is stored, trimmed: spaces do not make a summary more detailed.
+    // Counted as it is stored, trimmed, in characters (not UTF-16 units): spaces do not make a
+    // summary more detailed.
     content: z
       .string()
-      .refine((value) => value.trim().length >= JOURNAL_MIN_SUMMARY, "Ajoutez un résumé un peu plus détaillé."),
+      .refine((value) => [...value.trim()].length >= JOURNAL_MIN_SUMMARY, "Ajoutez un résumé un peu plus détaillé."),
     startTime: z
       .string()
       .nullish()
