@@ -36,7 +36,7 @@ def require_binary(path):
 
 
 class Service:
-    def __init__(self, binary):
+    def __init__(self, binary, extra_env=None):
         self.tmp = tempfile.mkdtemp(prefix="orvane-bench-")
         self.secret = secrets.token_urlsafe(32)
         dist = os.path.join(self.tmp, "dist")
@@ -51,6 +51,7 @@ class Service:
             "DISABLE_ENCRYPTION": "false",
             "ORVANE_DESKTOP_SECRET": self.secret,
         }
+        env.update(extra_env or {})
         # The request log goes to standard error; a file keeps it from blocking the service.
         self.log = open(os.path.join(self.tmp, "service.log"), "wb")
         self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=self.log)

@@ -52,6 +52,19 @@ Config Config::fromEnvironment() {
     if (*end != '\0' || n < 1 || n > 1000) throw std::runtime_error("DATABASE_POOL_SIZE invalide : " + pool);
     c.databasePoolSize = static_cast<unsigned>(n);
   }
+  c.tsaUrl = envOr("TSA_URL", "");
+  if (!c.tsaUrl.empty() && c.tsaUrl.rfind("http://", 0) != 0 && c.tsaUrl.rfind("https://", 0) != 0)
+    throw std::runtime_error("TSA_URL doit être une adresse http:// ou https://");
+  std::string tsaTimeout = envOr("TSA_TIMEOUT_SECONDS", "");
+  if (!tsaTimeout.empty()) {
+    char* end = nullptr;
+    long n = std::strtol(tsaTimeout.c_str(), &end, 10);
+    if (*end != '\0' || n < 1 || n > 600) throw std::runtime_error("TSA_TIMEOUT_SECONDS invalide : " + tsaTimeout);
+    c.tsaTimeoutSeconds = n;
+  }
+  c.tsaCaFile = envOr("TSA_CA_FILE", "");
+  if (!c.tsaCaFile.empty() && !std::filesystem::is_regular_file(c.tsaCaFile))
+    throw std::runtime_error("TSA_CA_FILE introuvable : " + c.tsaCaFile);
   return c;
 }
 

@@ -24,6 +24,10 @@ struct Config {
   bool printLocalLink = false;
   std::string databaseUrl;       // hosted mode: PostgreSQL; empty: the SQLite file in dataDir. Never logged.
   unsigned databasePoolSize = 8;
+  // The RFC 3161 time-stamping authority of the official journal export.
+  std::string tsaUrl;            // http:// or https://; empty: none configured
+  long tsaTimeoutSeconds = 15;
+  std::string tsaCaFile;         // PEM file the authority's certificate must chain to; may be empty
 
   // Reads the environment. Throws std::runtime_error with a French sentence on bad values.
   static Config fromEnvironment();

@@ -1,6 +1,7 @@
 #include "api/project_file_json.hpp"
 
 #include "api/json_input.hpp"
+#include "api/journal_json.hpp"
 #include "api/json_output.hpp"
 #include "api/recurrence_exception_input.hpp"
 #include "api/risk_input.hpp"
@@ -163,24 +164,8 @@ json::object planningJson(const store::ProjectData& d) {
 json::array journalJson(const store::ProjectData& d) {
   json::array out;
   out.reserve(d.journal.size());
-  for (size_t i = 0; i < d.journal.size(); ++i) {
-    const auto& e = d.journal[i];
-    out.push_back(json::object{{"id", i + 1},
-                               {"date", e.date},
-                               {"content", e.content},
-                               {"durationMinutes", e.durationMinutes},
-                               {"startTime", orNull(e.startTime)},
-                               {"phase", orNull(e.phase)},
-                               {"difficulties", orNull(e.difficulties)},
-                               {"problems", orNull(e.problems)},
-                               {"solutions", orNull(e.solutions)},
-                               {"nextSteps", orNull(e.nextSteps)},
-                               {"helpReceived", orNull(e.helpReceived)},
-                               {"visaChecked", e.visaChecked},
-                               {"visaDate", orNull(e.visaDate)},
-                               {"createdAt", e.createdAt},
-                               {"updatedAt", e.updatedAt}});
-  }
+  for (size_t i = 0; i < d.journal.size(); ++i)
+    out.push_back(journalEntryJson(d.journal[i], static_cast<int64_t>(i + 1), true));
   return out;
 }
 
@@ -591,9 +576,10 @@ void readDocumentation(const json::object& file, store::ProjectData& d, const st
   for (size_t i = 0; i < journal.size(); ++i) {
     std::string path = indexed("journal", i);
     const auto& o = objectAt(journal, i, path);
+    int64_t id = readId(o, path, journalIds);
     domain::JournalEntry e;
-    e.id = readId(o, path, journalIds);
-    checked(path, [&] { domain::applyJournalFields(e, o, true); });
+    checked(path, [&] { e = readJournalEntry(o); });
+    e.id = id;
     e.createdAt = readMoment(o, "createdAt", path, now);
     e.updatedAt = readMoment(o, "updatedAt", path, now);
     d.journal.push_back(std::move(e));

@@ -21,6 +21,8 @@ void registerAllRoutes(http::Router& router) {
   registerKanbanExportRoutes(router);
   registerRiskRoutes(router);
   registerRiskCategoryRoutes(router);
+  registerJournalRoutes(router);
+  registerWorkTimerRoutes(router);
 }
 
 }  // namespace orvane::api

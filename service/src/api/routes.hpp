@@ -25,5 +25,7 @@ void registerChecklistRoutes(http::Router& router);
 void registerKanbanExportRoutes(http::Router& router);
 void registerRiskRoutes(http::Router& router);
 void registerRiskCategoryRoutes(http::Router& router);
+void registerJournalRoutes(http::Router& router);
+void registerWorkTimerRoutes(http::Router& router);
 
 }  // namespace orvane::api

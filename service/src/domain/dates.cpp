@@ -72,4 +72,12 @@ std::string addDays(std::string_view date, int delta) {
   return buf;
 }
 
+std::string frenchLongDate(std::string_view date) {
+  static const char* const weekdays[] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
+  static const char* const months[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                                       "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+  return std::string(weekdays[weekday(date)]) + " " + std::to_string(num(date.substr(8, 2))) + " " +
+         months[num(date.substr(5, 2)) - 1] + " " + std::string(date.substr(0, 4));
+}
+
 }  // namespace orvane::domain

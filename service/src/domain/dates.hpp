@@ -18,5 +18,7 @@ int clockMinutes(std::string_view text);
 int weekday(std::string_view date);
 // The date `days` days after a valid date (negative goes back).
 std::string addDays(std::string_view date, int days);
+// A valid date written in full in French: "lundi 2 mars 2026".
+std::string frenchLongDate(std::string_view date);
 
 }  // namespace orvane::domain

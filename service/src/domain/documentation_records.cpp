@@ -24,8 +24,6 @@ constexpr size_t kMaxText = 20000;
 // whole report's 22,000 characters, and still a bounded task for the HTML parser.
 constexpr size_t kMaxContent = 2u << 20;
 constexpr size_t kMaxDocumentTitle = 200;
-// A year of round-the-clock work.
-constexpr int64_t kMaxMinutes = 366LL * 24 * 60;
 
 // Length in characters, not bytes, so that "Été" counts three.
 size_t utf8Length(std::string_view s) {
@@ -93,38 +91,52 @@ bool isIsoMoment(std::string_view t) {
 
 void applyJournalFields(JournalEntry& e, const json::object& body, bool creating) {
   api::Fields f(body);
-  if (creating || f.has("date")) {
-    auto d = f.optText("date");
-    if (!d) throw badRequest("La date est requise.");
-    if (!isDate(*d)) throw badRequest("La date n'est pas une date valide (aaaa-mm-jj).");
-    e.date = *d;
-  }
-  if (creating || f.has("content")) {
-    e.content = f.requiredText("content", "Le résumé du travail est requis.");
-    if (e.content.size() > (1u << 20)) throw badRequest("Le résumé est trop long.");
-  }
-  if (creating || f.has("durationMinutes")) {
-    // The form takes hours without an upper bound (a long day entered at once), so only a
-    // typing or unit mistake is refused.
-    auto m = f.optInt("durationMinutes");
-    if (!m || *m < 0 || *m > kMaxMinutes) throw badRequest("La durée doit être un nombre de minutes positif ou nul.");
-    e.durationMinutes = *m;
-  }
-  if (f.has("startTime")) {
-    e.startTime = f.optText("startTime");
-    if (e.startTime && !isClock(*e.startTime)) throw badRequest("Format HH:MM requis.");
-  }
-  if (f.has("phase")) {
-    e.phase = f.optText("phase");
-    if (e.phase && !isPhaseKey(*e.phase)) throw badRequest("Phase inconnue.");
-  }
-  setOptText(f, "difficulties", e.difficulties);
-  setOptText(f, "problems", e.problems);
-  setOptText(f, "solutions", e.solutions);
-  setOptText(f, "nextSteps", e.nextSteps);
-  setOptText(f, "helpReceived", e.helpReceived);
+  // Keys are merged first and the whole entry is checked after, so that an update leaves no
+  // entry the form could not have saved.
+  if (creating || f.has("date")) e.date = f.optText("date").value_or("");
+  if (creating || f.has("content")) e.content = f.optText("content").value_or("");
+  if (creating || f.has("durationMinutes")) e.durationMinutes = f.optInt("durationMinutes").value_or(0);
+  if (f.has("startTime")) e.startTime = f.optText("startTime");
+  if (f.has("phase")) e.phase = f.optText("phase");
+  if (f.has("difficulties")) e.difficulties = f.optText("difficulties");
+  if (f.has("problems")) e.problems = f.optText("problems");
+  if (f.has("solutions")) e.solutions = f.optText("solutions");
+  if (f.has("nextSteps")) e.nextSteps = f.optText("nextSteps");
+  if (f.has("helpReceived")) e.helpReceived = f.optText("helpReceived");
   if (f.has("visaChecked")) e.visaChecked = f.optBool("visaChecked").value_or(false);
-  if (f.has("visaDate")) e.visaDate = readOptDate(f, "visaDate");
+  if (f.has("visaDate")) e.visaDate = f.optText("visaDate");
+  checkJournalEntry(e);
+}
+
+void checkJournalEntry(const JournalEntry& e) {
+  if (e.date.empty()) throw badRequest("La date est requise.");
+  if (!isDate(e.date)) throw badRequest("La date n'est pas une date valide (aaaa-mm-jj).");
+  // Counted on the trimmed text: spaces around a short summary do not make it longer.
+  size_t length = utf8Length(api::trim(e.content));
+  if (length < kJournalMinContent) throw badRequest("Ajoutez un résumé un peu plus détaillé.");
+  if (length > kJournalMaxText) throw badRequest("Le résumé est trop long (20 000 caractères au plus).");
+  if (e.durationMinutes < kJournalMinMinutes) throw badRequest("La durée minimum est de 5 minutes.");
+  // A forgotten timer must not become an entry of several days.
+  if (e.durationMinutes > kJournalMaxMinutes) throw badRequest("La durée d'une entrée ne peut pas dépasser 24 heures.");
+  if (e.startTime && !isClock(*e.startTime)) throw badRequest("Format HH:MM requis.");
+  if (e.phase && !isPhaseKey(*e.phase)) throw badRequest("Phase inconnue.");
+  for (const auto* text : {&e.difficulties, &e.problems, &e.solutions, &e.nextSteps, &e.helpReceived})
+    if (*text && utf8Length(**text) > kJournalMaxText)
+      throw badRequest("Un des textes est trop long (20 000 caractères au plus).");
+  if (e.visaDate && !isDate(*e.visaDate)) throw badRequest("La date du visa n'est pas une date valide (aaaa-mm-jj).");
+}
+
+std::string journalWorkKey(const JournalEntry& e) {
+  // Fields are parted by a control character that trimmed summaries may hold but dates, times
+  // and numbers never do, so two different entries cannot give one key.
+  std::string key = e.date;
+  key += '\x1f';
+  key += e.startTime.value_or("-");
+  key += '\x1f';
+  key += std::to_string(e.durationMinutes);
+  key += '\x1f';
+  key += e.content;
+  return key;
 }
 
 bool isCriterionCategory(std::string_view c) { return c == "dco" || c == "documentation" || c == "presentation"; }

@@ -27,6 +27,17 @@ struct JournalEntry {
   std::string createdAt, updatedAt;
 };
 void applyJournalFields(JournalEntry& e, const boost::json::object& body, bool creating);
+// What every stored entry holds: a real date, a summary of 12 to 20,000 characters once
+// trimmed, 5 minutes to 24 hours, a clock time or none, a phase key or none, texts of at most
+// 20,000 characters, a real visa date or none. Throws HttpError(400) on the first fault.
+void checkJournalEntry(const JournalEntry& e);
+inline constexpr int64_t kJournalMinMinutes = 5;
+inline constexpr int64_t kJournalMaxMinutes = 24 * 60;
+inline constexpr size_t kJournalMinContent = 12;
+inline constexpr size_t kJournalMaxText = 20000;
+// What makes two entries the same block of work (date, start time, duration and summary), as
+// one text: equal keys, same work.
+std::string journalWorkKey(const JournalEntry& e);
 
 struct Risk {
   int64_t id = 0;

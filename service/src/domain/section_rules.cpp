@@ -4,6 +4,7 @@
 #include "domain/rule_error.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane::domain {
 
@@ -13,6 +14,17 @@ bool isPhaseKey(std::string_view key) {
     if (std::find(phases.begin(), phases.end(), key) != phases.end()) return true;
   }
   return false;
+}
+
+std::string phaseLabel(std::string_view key) {
+  static const std::pair<const char*, const char*> labels[] = {
+      {"initialisation", "Initialisation"}, {"conception", "Conception"}, {"realisation", "Réalisation"},
+      {"deploiement", "Déploiement"},       {"cloture", "Clôture"},       {"informer", "Informer"},
+      {"planifier", "Planifier"},           {"decider", "Décider"},       {"realiser", "Réaliser"},
+      {"controler", "Contrôler"},           {"evaluer", "Évaluer"}};
+  for (const auto& [k, label] : labels)
+    if (key == k) return label;
+  return std::string(key);
 }
 
 void checkSectionName(std::string_view name) {

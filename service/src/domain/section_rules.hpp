@@ -10,6 +10,9 @@ namespace orvane::domain {
 
 // A phase key of either methodology; a section keeps its phase when the project switches.
 bool isPhaseKey(std::string_view key);
+// The French label of any of the eleven phase keys ("realisation" → "Réalisation"); another
+// key is given back as it is.
+std::string phaseLabel(std::string_view key);
 
 // Checks a section's trimmed name (1 to 200 characters) and phase (a phase key, or none).
 // Throw RuleError with the French sentence.

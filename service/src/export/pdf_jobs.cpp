@@ -111,6 +111,9 @@ http::Response pdfAnswer(ExportLimiter::Slot slot, std::function<std::string()> 
       http::Response answer;
       try {
         answer = pdfFileResponse(render(), fileName);
+      } catch (const http::HttpError& e) {
+        // A refusal the render itself decided (the time-stamping authority failed): its answer.
+        answer = http::Response::json(e.status(), boost::json::object{{"error", e.what()}});
       } catch (const std::exception& e) {
         std::cerr << "PDF export " << fileName << " failed: " << e.what() << "\n";
         answer = exportFailureResponse(failureMessage);

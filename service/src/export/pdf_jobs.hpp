@@ -15,7 +15,8 @@
 //                         "fichier_2026-03-02.pdf", "Impossible de générer le PDF.");
 //
 // The answer is made whole before anything is sent: 200 application/pdf as an attachment, or
-// 500 {"error": failureMessage} when rendering throws (logged) — never a cut file.
+// 500 {"error": failureMessage} when rendering throws (logged) — never a cut file. A render that
+// throws http::HttpError answers with its status and sentence instead.
 
 #include "http/message.hpp"
 

@@ -17,7 +17,7 @@ const std::vector<std::string> kTables = {
     "baseline_tasks",   "journal_entries",    "risk_categories",   "risks",
     "evaluation_criteria",                    "checklist_items",   "documents",
     "document_sections", "document_versions", "document_version_sections",
-    "rate_limit_events", "risk_number_counters",
+    "rate_limit_events", "risk_number_counters", "work_timers",
 };
 
 int64_t count(Database& db, const std::string& table) {

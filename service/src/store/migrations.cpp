@@ -450,6 +450,16 @@ INSERT INTO risk_categories (account_id, name, created_at)
   WHERE NOT EXISTS (SELECT 1 FROM risk_categories c WHERE c.account_id = p.account_id)
   ORDER BY p.account_id, d.k;
 )SQL"},
+    // 9: the running work timer, kept by the service so that every window of the account sees
+    // the same one and only one of them can stop it. One row per account.
+    {R"SQL(
+CREATE TABLE work_timers (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  started_at INTEGER NOT NULL,
+  phase TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+)SQL"},
 };
 
 // PostgreSQL keeps the version in a table (it has no user_version) and serializes the

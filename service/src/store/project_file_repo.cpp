@@ -3,6 +3,7 @@
 #include "store/checklist_repo.hpp"
 #include "store/criteria_repo.hpp"
 #include "store/documents_repo.hpp"
+#include "store/journal_repo.hpp"
 #include "store/planning_reads_repo.hpp"
 #include "store/project_settings_repo.hpp"
 #include "store/risks_repo.hpp"
@@ -86,32 +87,7 @@ void readPlanning(Database& db, int64_t account, ProjectData& p) {
 }
 
 void readDocumentation(Database& db, int64_t account, ProjectData& p) {
-  {
-    auto c = db.query(
-        "SELECT id, date, content, duration_minutes, start_time, phase, difficulties, problems, solutions, "
-        "next_steps, help_received, visa_checked, visa_date, created_at, updated_at FROM journal_entries "
-        "WHERE account_id = ? ORDER BY id",
-        account);
-    while (c.step()) {
-      domain::JournalEntry e;
-      e.id = c.getInt(0);
-      e.date = c.getText(1);
-      e.content = c.getText(2);
-      e.durationMinutes = c.getInt(3);
-      e.startTime = c.getOptText(4);
-      e.phase = c.getOptText(5);
-      e.difficulties = c.getOptText(6);
-      e.problems = c.getOptText(7);
-      e.solutions = c.getOptText(8);
-      e.nextSteps = c.getOptText(9);
-      e.helpReceived = c.getOptText(10);
-      e.visaChecked = c.getInt(11) != 0;
-      e.visaDate = c.getOptText(12);
-      e.createdAt = c.getText(13);
-      e.updatedAt = c.getText(14);
-      p.journal.push_back(std::move(e));
-    }
-  }
+  p.journal = listJournal(db, account, JournalOrder::Creation);
   p.risks = listRisks(db, account);
   p.lastRiskNumber = lastRiskNumber(db, account);
   p.riskCategories = listRiskCategories(db, account);
@@ -215,12 +191,7 @@ void writePlanning(Database& db, int64_t account, const ProjectData& p, IdMap& t
 }
 
 void writeDocumentation(Database& db, int64_t account, const ProjectData& p, const IdMap& taskIds) {
-  for (const auto& e : p.journal)
-    db.run("INSERT INTO journal_entries (account_id, date, content, duration_minutes, start_time, phase, "
-           "difficulties, problems, solutions, next_steps, help_received, visa_checked, visa_date, created_at, "
-           "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           account, e.date, e.content, e.durationMinutes, e.startTime, e.phase, e.difficulties, e.problems,
-           e.solutions, e.nextSteps, e.helpReceived, e.visaChecked, e.visaDate, e.createdAt, e.updatedAt);
+  for (auto e : p.journal) insertJournalEntry(db, account, e);
   int64_t lastNumber = p.lastRiskNumber;
   for (auto r : p.risks) {
     insertRisk(db, account, r);

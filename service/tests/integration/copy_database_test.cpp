@@ -13,7 +13,7 @@ namespace json = boost::json;
 const std::vector<std::string> kLists = {
     "/api/project-settings", "/api/sections",       "/api/tasks",         "/api/milestones",
     "/api/task-dependencies", "/api/sick-days",     "/api/baselines",     "/api/evaluation-criteria",
-    "/api/task-recurrence-exceptions", "/api/risks", "/api/risk-categories",
+    "/api/task-recurrence-exceptions", "/api/risks", "/api/risk-categories", "/api/journal", "/api/work-timer",
 };
 
 json::object riskBody(const std::string& title) {
@@ -54,6 +54,11 @@ TEST(CopyDatabase, SeededFolderAnswersTheSameFromPostgres) {
   post(ana, "/api/risks", riskBody("Panne"));
   int64_t dropped = post(ana, "/api/risks", riskBody("Écarté"));
   ASSERT_EQ(ana.del("/api/risks/" + std::to_string(dropped)).status, 204);
+  post(ana, "/api/journal",
+       {{"date", "2026-03-02"}, {"content", "Lecture du cahier des charges"}, {"durationMinutes", 90},
+        {"startTime", "08:00"}});
+  ASSERT_EQ(ana.post("/api/work-timer", json::object{{"startedAt", 1772438400123}, {"phase", "conception"}}).status,
+            201);
   std::map<std::string, std::string> before;
   for (const auto& path : kLists) before[path] = ana.get(path).body + "\n" + bob.get(path).body;
   auto exportedBefore = [&] {

@@ -137,6 +137,27 @@ TEST(Startup, DatabaseSettingsRefusedWithOneClearLine) {
   }
 }
 
+TEST(Startup, TimeStampSettingsRefusedWithOneClearLine) {
+  TempDir dir;
+  const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+      {{{"TSA_URL", "file:///etc/passwd"}}, "TSA_URL doit être une adresse http:// ou https://"},
+      {{{"TSA_URL", "tsa.example.org"}}, "TSA_URL doit être une adresse http:// ou https://"},
+      {{{"TSA_TIMEOUT_SECONDS", "0"}}, "TSA_TIMEOUT_SECONDS invalide : 0"},
+      {{{"TSA_TIMEOUT_SECONDS", "15s"}}, "TSA_TIMEOUT_SECONDS invalide : 15s"},
+      {{{"TSA_CA_FILE", (dir.path() / "absent.pem").string()}}, "TSA_CA_FILE introuvable"},
+  };
+  for (const auto& [variables, message] : cases) {
+    auto env = variables;
+    env["IS_DESKTOP"] = "true";
+    env["DATA_DIR"] = (dir.path() / "data").string();
+    env["DIST_PATH"] = dir.path().string();
+    auto result = runToExit(env, 20);
+    EXPECT_EQ(result.exitCode, 1) << message;
+    EXPECT_EQ(result.stdoutText.find("PORT="), std::string::npos) << message;
+    EXPECT_NE(result.stderrText.find(message), std::string::npos) << result.stderrText;
+  }
+}
+
 TEST(Startup, CreatesMissingFolders) {
   TempDir dir;
   ServiceProcess::Options o;

@@ -50,6 +50,9 @@ const std::set<std::string> kNotExportedTables = {
     "sessions",     // sign-in sessions
     "auth_tokens",  // e-mailed verification and reset links
     "rate_limit_events",  // sign-in failures and e-mail cooldowns, not tied to an account
+    // A session being timed right now: restoring it from a file would book time again, or start
+    // a clock in an account that never ran it.
+    "work_timers",
 };
 bool notExportedColumn(const std::string& table, const std::string& column) {
   // The owner is the importing account; row ids are replaced by positions in each list.

@@ -8,6 +8,7 @@
 #include <boost/json.hpp>
 
 #include "support/postgres.hpp"
+#include "support/temp_dir.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,25 +33,6 @@ namespace orvane::testing {
 namespace fs = std::filesystem;
 
 inline const std::string kTestSecret = "test-secret-0123456789-abcdefghijklmnop";
-
-// A fresh folder under the system's temporary directory, removed at destruction.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "orvane-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 struct HttpResponse {
   int status = 0;

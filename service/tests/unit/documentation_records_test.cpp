@@ -72,14 +72,15 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
     o[key] = std::move(v);
     return o;
   };
-  json::object entry{{"date", "2026-03-02"}, {"content", "Analyse"}, {"durationMinutes", 60}};
+  json::object entry{{"date", "2026-03-02"}, {"content", "Analyse du cahier des charges"}, {"durationMinutes", 60}};
   const Case cases[] = {
       {"journal date", journal(with(entry, "date", "02.03.2026")), "La date n'est pas une date valide (aaaa-mm-jj)."},
       {"journal time", journal(with(entry, "startTime", "8h")), "Format HH:MM requis."},
       {"journal phase", journal(with(entry, "phase", "analyse")), "Phase inconnue."},
-      {"journal duration", journal(with(entry, "durationMinutes", -5)),
-       "La durée doit être un nombre de minutes positif ou nul."},
-      {"journal content", journal(with(entry, "content", "  ")), "Le résumé du travail est requis."},
+      {"journal duration", journal(with(entry, "durationMinutes", -5)), "La durée minimum est de 5 minutes."},
+      {"journal over a day", journal(with(entry, "durationMinutes", 1441)),
+       "La durée d'une entrée ne peut pas dépasser 24 heures."},
+      {"journal content", journal(with(entry, "content", "  ")), "Ajoutez un résumé un peu plus détaillé."},
       {"criterion title in characters",
        [] {
          EvaluationCriterion c;
@@ -112,6 +113,39 @@ TEST(DocumentationRecords, EachRecordRefusesWhatItCannotHold) {
   DocumentSection s;
   applyDocumentSectionFields(s, json::object{{"title", "Intro"}, {"content", "  <p>a</p>\n"}}, true);
   EXPECT_EQ(s.content, "  <p>a</p>\n");
+}
+
+TEST(DocumentationRecords, JournalEntriesAreTheSameWorkByDateStartDurationAndSummary) {
+  JournalEntry base;
+  base.date = "2026-03-02";
+  base.startTime = "08:00";
+  base.durationMinutes = 90;
+  base.content = "Analyse du cahier des charges";
+  auto changed = [&](auto change) {
+    JournalEntry e = base;
+    change(e);
+    return e;
+  };
+  // Everything else about an entry does not make it other work.
+  EXPECT_EQ(journalWorkKey(base), journalWorkKey(changed([](JournalEntry& e) {
+              e.phase = "conception";
+              e.visaChecked = true;
+              e.solutions = "Relecture";
+              e.id = 9;
+            })));
+  const JournalEntry others[] = {
+      changed([](JournalEntry& e) { e.date = "2026-03-03"; }),
+      changed([](JournalEntry& e) { e.startTime.reset(); }),
+      changed([](JournalEntry& e) { e.startTime = "08:01"; }),
+      changed([](JournalEntry& e) { e.durationMinutes = 91; }),
+      changed([](JournalEntry& e) { e.content += "."; }),
+      // Fields running into each other cannot make two entries look alike.
+      changed([](JournalEntry& e) {
+        e.durationMinutes = 9;
+        e.content = "0\x1f" + e.content;
+      }),
+  };
+  for (const auto& other : others) EXPECT_NE(journalWorkKey(base), journalWorkKey(other)) << other.content;
 }
 
 TEST(DependencyGraph, FindsTheLinkThatClosesACycleInAWholeList) {
