@@ -14,7 +14,8 @@ export const repoRoot = path.resolve(here, '..', '..');
 export const SERVICE_BINARY = process.env.DESKTOP_API_BIN ?? path.join(repoRoot, 'build', 'bin', 'desktop-api');
 export const WEB_DIST = process.env.WEB_DIST ?? path.join(repoRoot, 'build', 'bin', 'web-dist');
 
-export async function startService() {
+/** `extraEnv`: more environment for the service (for example a time-stamping authority). */
+export async function startService(extraEnv = {}) {
   if (!existsSync(SERVICE_BINARY)) throw new Error(`service binary not found: ${SERVICE_BINARY} (make build)`);
   if (!existsSync(path.join(WEB_DIST, 'index.html'))) throw new Error(`web UI not built: ${WEB_DIST} (make web)`);
   const dataDir = await mkdtemp(path.join(tmpdir(), 'orvane-bench-gantt-'));
@@ -30,6 +31,7 @@ export async function startService() {
       DIST_PATH: WEB_DIST,
       ORVANE_DESKTOP_SECRET: secret,
       NODE_ENV: 'production',
+      ...extraEnv,
     },
     stdio: ['ignore', 'pipe', 'ignore'],
   });

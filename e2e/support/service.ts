@@ -27,7 +27,17 @@ export interface RunningService {
   desktopSecret: string | null;
   /** Recent lines the service wrote to standard error, for failure messages. */
   log(): string;
-  stop(): Promise<void>;
+  /** Ends the service; its data folder is removed unless `keepData` (to start it again on the same data). */
+  stop(options?: { keepData?: boolean }): Promise<void>;
+}
+
+export interface StartOptions {
+  /** More environment for the service (for example a time-stamping authority). */
+  env?: Record<string, string>;
+  /** An existing data folder of a stopped service, to start it again on the same data. */
+  dataDir?: string;
+  /** Desktop mode: the secret of the service started before on `dataDir`. */
+  desktopSecret?: string;
 }
 
 const START_TIMEOUT_MS = 10_000;
@@ -73,14 +83,14 @@ function waitForExit(child: ChildProcess, ms: number): Promise<boolean> {
 }
 
 /** Starts one service; call `stop()` to end it and remove its data folder. */
-export async function startService(mode: ServiceMode): Promise<RunningService> {
+export async function startService(mode: ServiceMode, options: StartOptions = {}): Promise<RunningService> {
   if (!existsSync(SERVICE_BINARY)) throw new Error(`Service binary not found: ${SERVICE_BINARY} (run make build)`);
   if (!existsSync(path.join(WEB_DIST, "index.html"))) throw new Error(`Web UI not built: ${WEB_DIST} (run make web)`);
 
-  const dataDir = await mkdtemp(path.join(tmpdir(), "orvane-e2e-"));
+  const dataDir = options.dataDir ?? (await mkdtemp(path.join(tmpdir(), "orvane-e2e-")));
   const uploadsDir = path.join(dataDir, "uploads");
-  await mkdir(uploadsDir);
-  const desktopSecret = mode === "desktop" ? randomBytes(32).toString("hex") : null;
+  await mkdir(uploadsDir, { recursive: true });
+  const desktopSecret = mode === "desktop" ? (options.desktopSecret ?? randomBytes(32).toString("hex")) : null;
 
   const env: NodeJS.ProcessEnv = {
     PATH: process.env.PATH,
@@ -91,6 +101,7 @@ export async function startService(mode: ServiceMode): Promise<RunningService> {
     IS_DESKTOP: mode === "desktop" ? "true" : "false",
     HOST: "127.0.0.1",
     PORT: "0",
+    ...options.env,
   };
   if (desktopSecret) env.ORVANE_DESKTOP_SECRET = desktopSecret;
 
@@ -106,7 +117,7 @@ export async function startService(mode: ServiceMode): Promise<RunningService> {
   try {
     port = await waitForPort(child, log);
   } catch (error) {
-    await rm(dataDir, { recursive: true, force: true });
+    if (!options.dataDir) await rm(dataDir, { recursive: true, force: true });
     throw error;
   }
   // Keep reading stdout so the pipe never fills up.
@@ -119,13 +130,13 @@ export async function startService(mode: ServiceMode): Promise<RunningService> {
     dataDir,
     desktopSecret,
     log,
-    async stop() {
+    async stop(stopOptions = {}) {
       child.kill("SIGTERM");
       if (!(await waitForExit(child, 5_000))) {
         child.kill("SIGKILL");
         await waitForExit(child, 5_000);
       }
-      await rm(dataDir, { recursive: true, force: true });
+      if (!stopOptions.keepData) await rm(dataDir, { recursive: true, force: true });
     },
   };
 }

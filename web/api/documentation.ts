@@ -21,6 +21,7 @@ import type {
   Risk,
   RiskCategory,
   RiskInput,
+  WorkTimer,
 } from "../records";
 import { apiPaths as p, queryKeyOf } from "./keys";
 import { readQuery, writeHook } from "./operation";
@@ -39,7 +40,10 @@ export const importProject = ({ data }: { data: unknown }) => sendJson<unknown>(
 export const useImportProject = writeHook("importProject", importProject, "all");
 
 // ---- Journal
-export const journalQuery = () => readQuery<JournalEntry[]>(p.journal);
+/** Newest day first, then latest start time (entries without one last), then newest entry. */
+export const listJournalEntries = ({ signal }: { signal?: AbortSignal } = {}) =>
+  customFetch<JournalEntry[]>(p.journal, { signal });
+export const journalQuery = () => queryOptions({ queryKey: queryKeyOf(p.journal), queryFn: listJournalEntries });
 export const useJournal = () => useQuery(journalQuery());
 
 export const createJournalEntry = ({ data }: { data: JournalEntryInput }) => sendJson<unknown>("POST", p.journal, data);
@@ -51,6 +55,19 @@ export const useUpdateJournalEntry = writeHook("updateJournalEntry", updateJourn
 
 export const deleteJournalEntry = ({ id }: { id: Id }) => sendJson<unknown>("DELETE", p.journalEntry(id));
 export const useDeleteJournalEntry = writeHook("deleteJournalEntry", deleteJournalEntry, [p.journal]);
+
+// ---- Work timer (kept by the service so that every window and origin sees the same one)
+/** The running timer, or null. Never cached: the service's answer is the truth. */
+export const getWorkTimer = ({ signal }: { signal?: AbortSignal } = {}) =>
+  customFetch<WorkTimer | null>(p.workTimer, { signal, responseType: "json" });
+
+/** 201 with the timer; 409 (`ApiError.data.timer`) when one already runs. */
+export const startWorkTimer = ({ data }: { data: WorkTimer }) => sendJson<WorkTimer>("POST", p.workTimer, data);
+
+/** Removes the timer and answers it, to one caller only; 404 when none runs. */
+export const stopWorkTimer = () => sendJson<WorkTimer>("POST", p.workTimerStop);
+
+export const discardWorkTimer = () => sendJson<unknown>("DELETE", p.workTimer);
 
 // ---- Checklist of deliverables (the service creates the list)
 /** The deliverables in the service's order. */

@@ -33,6 +33,8 @@ export const apiPaths = {
   journalExportTimestampedPdf: "/api/journal/export-timestamped-pdf",
   journalExportJson: "/api/journal/export-json",
   journalImportJson: "/api/journal/import-json",
+  workTimer: "/api/work-timer",
+  workTimerStop: "/api/work-timer/stop",
   checklist: "/api/checklist",
   checklistItem: (id: Id) => `/api/checklist/${id}`,
   risks: "/api/risks",

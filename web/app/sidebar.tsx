@@ -9,6 +9,7 @@ import { isNavGroup, NAVIGATION, type NavItem } from "./navigation";
 import { normalizePath } from "./route-table";
 import { authClient, useSession } from "./session";
 import { ThemeSwitcher } from "./theme";
+import { TimeRecorderWidget } from "./timer/time-recorder-widget";
 
 function NavLinkItem({ item, active }: { item: NavItem; active: boolean }) {
   const Icon = item.icon;
@@ -142,8 +143,7 @@ export function Sidebar({ onMainAction }: { onMainAction: () => void }) {
 
       <div className="hidden flex-col gap-3 lg:flex">
         <UserBlock />
-        {/* The work timer draws itself into this element. */}
-        <div id="time-recorder-widget" />
+        <TimeRecorderWidget />
         <Button id="btn-new-task" size="lg" className="w-full" onClick={onMainAction}>
           <Plus aria-hidden="true" />
           {mainButtonLabel(location.pathname)}

@@ -76,11 +76,19 @@ export const milestoneFormSchema = z.object({
 export type MilestoneFormValues = z.input<typeof milestoneFormSchema>;
 
 const DURATION_MESSAGE = "La durée minimum est de 5 minutes.";
+const DURATION_MAX_MESSAGE = "La durée d'une entrée ne peut pas dépasser 24 heures.";
+/** Longest journal entry the service accepts: a timer forgotten overnight must not become one. */
+export const JOURNAL_MAX_MINUTES = 24 * 60;
+export const JOURNAL_MIN_SUMMARY = 12;
 
 export const journalEntryFormSchema = z
   .object({
     date: z.string().min(1, "La date est requise."),
-    content: z.string().min(12, "Ajoutez un résumé un peu plus détaillé."),
+    // Counted as it is stored, trimmed, in characters (not UTF-16 units): spaces do not make a
+    // summary more detailed.
+    content: z
+      .string()
+      .refine((value) => [...value.trim()].length >= JOURNAL_MIN_SUMMARY, "Ajoutez un résumé un peu plus détaillé."),
     startTime: z
       .string()
       .nullish()
@@ -101,8 +109,11 @@ export const journalEntryFormSchema = z
     visaDate: z.string().nullish(),
   })
   .superRefine((entry, ctx) => {
-    if (entry.durationH * 60 + entry.durationM < 5) {
+    const minutes = entry.durationH * 60 + entry.durationM;
+    if (minutes < 5) {
       ctx.addIssue({ code: "custom", path: ["durationM"], message: DURATION_MESSAGE });
+    } else if (minutes > JOURNAL_MAX_MINUTES) {
+      ctx.addIssue({ code: "custom", path: ["durationM"], message: DURATION_MAX_MESSAGE });
     }
   });
 export type JournalEntryFormValues = z.input<typeof journalEntryFormSchema>;

@@ -163,6 +163,13 @@ export interface JournalEntry {
 }
 export type JournalEntryInput = Omit<JournalEntry, "id">;
 
+/** The running work timer, kept by the service: one per account. */
+export interface WorkTimer {
+  /** Milliseconds since the epoch, by the clock of the browser that started it. */
+  startedAt: number;
+  phase: string;
+}
+
 export interface Risk {
   id: Id;
   title: string;
