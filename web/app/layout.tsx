@@ -1,13 +1,17 @@
 import { lazy, Suspense, useCallback, useEffect, useState, type ComponentType } from "react";
-import { Outlet, useLocation } from "react-router";
+import { Outlet, useLocation, useNavigate } from "react-router";
 import { Plus } from "lucide-react";
 import { Button } from "../components/button";
 import { toast } from "../components/toast-store";
 import { Logo } from "./logo";
 import { headerTitleFor } from "./navigation";
 import { normalizePath } from "./route-table";
+import { StartupChecklist } from "./onboarding/startup-checklist";
+import { useOnboarding } from "./onboarding/use-onboarding";
+import { WelcomeDialog } from "./onboarding/welcome-dialog";
 import { Sidebar } from "./sidebar";
 import { ThemeSwitcher } from "./theme";
+import { GuidedTour } from "./tour/guided-tour";
 
 /** Window events of the in-page message bus handled by the layout. */
 export const OPEN_TASK_DIALOG_EVENT = "tpi:open-task-dialog";
@@ -42,8 +46,17 @@ function MobileHeader({ onMainAction }: { onMainAction: () => void }) {
 }
 
 /** The protected pages' frame: sidebar (or header and strip on narrow screens) around the page. */
+/** Navigation state asking the layout to open the task dialog on arrival (the checklist sends it). */
+function wantsTaskDialog(state: unknown): boolean {
+  return typeof state === "object" && state !== null && (state as { openTaskDialog?: unknown }).openTaskDialog === true;
+}
+
 export function ProtectedLayout() {
-  const { pathname } = useLocation();
+  const location = useLocation();
+  const { pathname } = location;
+  const navigate = useNavigate();
+  const onboarding = useOnboarding();
+  const { markPageVisited } = onboarding;
   const [fullscreen, setFullscreen] = useState(false);
   const [taskDialogOpen, setTaskDialogOpen] = useState(false);
 
@@ -67,6 +80,18 @@ export function ProtectedLayout() {
     };
   }, [openTaskDialog]);
 
+  useEffect(() => {
+    markPageVisited(normalizePath(pathname));
+  }, [pathname, markPageVisited]);
+
+  // The request travels in the navigation state; it is taken out at once, so going back or
+  // reloading the page does not open the dialog a second time.
+  useEffect(() => {
+    if (!wantsTaskDialog(location.state)) return;
+    navigate({ pathname: location.pathname, search: location.search, hash: location.hash }, { replace: true, state: null });
+    openTaskDialog();
+  }, [location, navigate, openTaskDialog]);
+
   return (
     <div className="flex min-h-screen flex-col lg:flex-row">
       {!fullscreen && <MobileHeader onMainAction={onMainAction} />}
@@ -79,6 +104,9 @@ export function ProtectedLayout() {
           <TaskDialog isOpen={taskDialogOpen} onClose={() => setTaskDialogOpen(false)} />
         </Suspense>
       )}
+      <StartupChecklist onboarding={onboarding} />
+      <WelcomeDialog open={onboarding.showWelcome} onDismiss={onboarding.dismissWelcome} />
+      <GuidedTour />
     </div>
   );
 }

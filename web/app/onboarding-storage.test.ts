@@ -10,6 +10,9 @@ import {
   resetChecklist,
   setChecklistMinimized,
   dismissChecklist,
+  clearStoredClose,
+  readOnboardingSnapshot,
+  subscribeOnboarding,
 } from "./onboarding-storage";
 
 afterEach(() => window.localStorage.clear());
@@ -47,5 +50,42 @@ describe("onboarding storage", () => {
     markPageVisited("/evaluation");
     markPageVisited("/cahier-des-charges");
     expect(readVisitedPages()).toEqual(["/evaluation", "/cahier-des-charges"]);
+  });
+});
+
+describe("onboarding snapshot and changes", () => {
+  it("hands out the same snapshot until a key changes", () => {
+    const first = readOnboardingSnapshot();
+    expect(readOnboardingSnapshot()).toBe(first);
+    markPageVisited("/evaluation");
+    const second = readOnboardingSnapshot();
+    expect(second).not.toBe(first);
+    expect(second.visitedPages).toEqual(["/evaluation"]);
+    // A key changed by another window without our event is seen too.
+    window.localStorage.setItem(ONBOARDING_KEYS.tourCompleted, "true");
+    expect(readOnboardingSnapshot().isTourCompleted).toBe(true);
+  });
+
+  it("forgets a stored close but keeps the reduced state", () => {
+    setChecklistMinimized(true);
+    dismissChecklist();
+    clearStoredClose();
+    expect(window.localStorage.getItem(ONBOARDING_KEYS.dismissed)).toBeNull();
+    expect(window.localStorage.getItem(ONBOARDING_KEYS.minimized)).toBe("true");
+  });
+
+  it.each([
+    [ONBOARDING_KEYS.dismissed, 1],
+    [ONBOARDING_KEYS.showWelcome, 1],
+    [ONBOARDING_KEYS.tourCompleted, 1],
+    [null, 1],
+    ["tpi-theme", 0],
+  ])("a storage event for %s reaches the listener %i time(s)", (key, calls) => {
+    const listener = vi.fn();
+    const unsubscribe = subscribeOnboarding(listener);
+    window.dispatchEvent(new StorageEvent("storage", { key }));
+    unsubscribe();
+    window.dispatchEvent(new StorageEvent("storage", { key }));
+    expect(listener).toHaveBeenCalledTimes(calls);
   });
 });

@@ -1,6 +1,6 @@
-// The startup checklist and welcome dialog keep their state in local storage. Every page that
-// reads or changes it (the setup wizard, the settings page, the checklist widget) goes through
-// this module, so the keys and their meaning live in one place.
+// The startup checklist, the welcome dialog and the guided tour keep their state in local
+// storage. Every page that reads or changes it (the setup wizard, the settings page, the checklist
+// widget, the tour) goes through this module, so the keys and their meaning live in one place.
 
 export const ONBOARDING_KEYS = {
   dismissed: "tpi-onboarding-dismissed",
@@ -80,6 +80,15 @@ export function setChecklistMinimized(minimized: boolean): void {
   changed();
 }
 
+/**
+ * Forgets a stored close without touching the reduced state: a brand-new project (no settings,
+ * no tasks) always shows its checklist.
+ */
+export function clearStoredClose(): void {
+  write(ONBOARDING_KEYS.dismissed, null);
+  changed();
+}
+
 /** Brings a closed or reduced checklist back: clears both flags and their keys. */
 export function resetChecklist(): void {
   write(ONBOARDING_KEYS.dismissed, null);
@@ -109,4 +118,37 @@ export function markPageVisited(path: string): void {
   if (pages.includes(path)) return;
   write(ONBOARDING_KEYS.visitedPages, JSON.stringify([...pages, path]));
   changed();
+}
+
+const KEY_VALUES = Object.values(ONBOARDING_KEYS) as string[];
+
+/** Calls `listener` on a change made by this window (our event) or another one (`storage`). */
+export function subscribeOnboarding(listener: () => void): () => void {
+  const onStorage = (event: StorageEvent) => {
+    // A null key means the whole storage was cleared.
+    if (event.key === null || KEY_VALUES.includes(event.key)) listener();
+  };
+  window.addEventListener(ONBOARDING_CHANGED_EVENT, listener);
+  window.addEventListener("storage", onStorage);
+  return () => {
+    window.removeEventListener(ONBOARDING_CHANGED_EVENT, listener);
+    window.removeEventListener("storage", onStorage);
+  };
+}
+
+export interface OnboardingSnapshot extends OnboardingFlags {
+  visitedPages: readonly string[];
+}
+
+let snapshotRaw: string | undefined;
+let snapshot: OnboardingSnapshot | undefined;
+
+/** The stored state as one object, the same object while no key changed (for external-store hooks). */
+export function readOnboardingSnapshot(): OnboardingSnapshot {
+  const raw = JSON.stringify(KEY_VALUES.map(read));
+  if (raw !== snapshotRaw || !snapshot) {
+    snapshotRaw = raw;
+    snapshot = { ...readOnboardingFlags(), visitedPages: readVisitedPages() };
+  }
+  return snapshot;
 }

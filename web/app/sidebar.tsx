@@ -4,10 +4,12 @@ import { ChevronDown, LogOut, Plus, User } from "lucide-react";
 import { useProjectSettings } from "../api/documentation";
 import { Button } from "../components/button";
 import { cn } from "../components/cn";
+import { AlertBell } from "./alerts/alert-bell";
 import { Logo } from "./logo";
 import { isNavGroup, NAVIGATION, type NavItem } from "./navigation";
 import { normalizePath } from "./route-table";
 import { authClient, useSession } from "./session";
+import { GlobalSearch } from "./search/global-search";
 import { ThemeSwitcher } from "./theme";
 import { TimeRecorderWidget } from "./timer/time-recorder-widget";
 
@@ -134,6 +136,10 @@ export function Sidebar({ onMainAction }: { onMainAction: () => void }) {
       </Link>
 
       <div className="hidden lg:block">
+        <GlobalSearch />
+      </div>
+
+      <div className="hidden lg:block">
         <ThemeSwitcher />
       </div>
 
@@ -143,6 +149,7 @@ export function Sidebar({ onMainAction }: { onMainAction: () => void }) {
 
       <div className="hidden flex-col gap-3 lg:flex">
         <UserBlock />
+        <AlertBell />
         <TimeRecorderWidget />
         <Button id="btn-new-task" size="lg" className="w-full" onClick={onMainAction}>
           <Plus aria-hidden="true" />

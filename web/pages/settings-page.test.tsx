@@ -2,6 +2,7 @@ import { configure, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ONBOARDING_KEYS } from "../app/onboarding-storage";
+import { currentTourRun, stopTour } from "../app/tour/tour-store";
 import { currentToast, dismissToast } from "../components";
 import type { ProjectSettings } from "../records";
 import { lastUpdateText } from "./settings-page";
@@ -375,10 +376,17 @@ describe("checklist and tour cards", () => {
     expect(await within(card).findByRole("button", { name: "Réactiver la checklist" })).toBeEnabled();
   });
 
-  it("keeps the tour button off until the tour exists", async () => {
-    await renderSettingsPage(storedSettings());
+  it("starts the guided tour from its card, at the first step each time", async () => {
+    const { user } = await renderSettingsPage(storedSettings());
     const card = screen.getByRole("region", { name: "Visite guidée interactive" });
-    expect(within(card).getByRole("button", { name: "Lancer la visite" })).toBeDisabled();
+    expect(currentTourRun()).toBe(0);
+    await user.click(within(card).getByRole("button", { name: "Lancer la visite" }));
+    const first = currentTourRun();
+    expect(first).toBeGreaterThan(0);
+    stopTour();
+    await user.click(within(card).getByRole("button", { name: "Lancer la visite" }));
+    expect(currentTourRun()).toBeGreaterThan(first);
+    stopTour();
   });
 });
 

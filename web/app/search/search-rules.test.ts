@@ -205,7 +205,7 @@ describe("global search matching", () => {
     const data = lists({ tasks });
     expect(titles(searchAll("ancien", data))).toEqual(["Ancien titre"]);
     // Changing a record inside the same array does not reach the folded copy...
-    tasks[0] = { ...tasks[0], title: "Nouveau titre" };
+    tasks[0] = { ...tasks[0]!, title: "Nouveau titre" };
     expect(titles(searchAll("nouveau", data))).toEqual([]);
     // ...a new list version (what the cache hands out after a refetch) does.
     expect(titles(searchAll("nouveau", lists({ tasks: [...tasks] })))).toEqual(["Nouveau titre"]);

@@ -2,26 +2,17 @@ import { Compass, ListChecks } from "lucide-react";
 import { useSyncExternalStore } from "react";
 import {
   checklistDisplay,
-  ONBOARDING_CHANGED_EVENT,
   resetChecklist,
   setChecklistMinimized,
+  subscribeOnboarding,
   type ChecklistDisplay,
 } from "../../app/onboarding-storage";
+import { startTour } from "../../app/tour/tour-store";
 import { Button, toast } from "../../components";
 import { SettingsCard } from "./settings-card";
 
-function subscribe(listener: () => void): () => void {
-  // Changes from this page come as our own event, those from another window as `storage`.
-  window.addEventListener(ONBOARDING_CHANGED_EVENT, listener);
-  window.addEventListener("storage", listener);
-  return () => {
-    window.removeEventListener(ONBOARDING_CHANGED_EVENT, listener);
-    window.removeEventListener("storage", listener);
-  };
-}
-
 function useChecklistDisplay(): ChecklistDisplay {
-  return useSyncExternalStore(subscribe, () => checklistDisplay());
+  return useSyncExternalStore(subscribeOnboarding, () => checklistDisplay());
 }
 
 const CHECKLIST_TEXT: Record<ChecklistDisplay, string> = {
@@ -70,8 +61,7 @@ export function TourCard() {
       title="Visite guidée interactive"
       description="Relancez la visite interactive pour découvrir les fonctionnalités de base de l'interface."
     >
-      {/* The guided tour does not exist yet: the button stays off until it does. */}
-      <Button variant="outline" disabled>
+      <Button variant="outline" onClick={startTour}>
         Lancer la visite
       </Button>
     </SettingsCard>
