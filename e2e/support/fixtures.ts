@@ -13,6 +13,12 @@ type WorkerFixtures = {
 type TestFixtures = {
   /** Fails the test when a page throws an uncaught error. */
   failOnPageErrors: void;
+  /**
+   * The startup checklist floats over the bottom right of every page of a new project. Journeys
+   * about other pages start with it closed (as a user who closed it); set true to keep it.
+   */
+  showStartupChecklist: boolean;
+  closeStartupChecklist: void;
 };
 
 export const test = base.extend<TestFixtures, WorkerFixtures>({
@@ -22,6 +28,24 @@ export const test = base.extend<TestFixtures, WorkerFixtures>({
       page.on("pageerror", (error) => errors.push(error.stack ?? error.message));
       await use();
       expect(errors, "uncaught errors in the page").toEqual([]);
+    },
+    { auto: true },
+  ],
+  showStartupChecklist: [false, { option: true }],
+  closeStartupChecklist: [
+    async ({ context, showStartupChecklist }, use) => {
+      if (!showStartupChecklist) {
+        await context.addInitScript(() => {
+          try {
+            if (window.localStorage.getItem("tpi-onboarding-dismissed") === null) {
+              window.localStorage.setItem("tpi-onboarding-dismissed", "true");
+            }
+          } catch {
+            // Pages without storage (about:blank) have no checklist either.
+          }
+        });
+      }
+      await use();
     },
     { auto: true },
   ],

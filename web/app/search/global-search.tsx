@@ -104,9 +104,9 @@ export function GlobalSearch() {
   const results = outcome.kind === "results" ? outcome.results : [];
 
   const openSearch = useCallback(() => {
+    // A new field focuses itself as it mounts (before the next key can arrive); an open one here.
+    inputRef.current?.focus();
     setOpen(true);
-    // The field appears on this render; focus it once it is there.
-    requestAnimationFrame(() => inputRef.current?.focus());
   }, []);
 
   const closeAndClear = useCallback(() => {
@@ -177,6 +177,7 @@ export function GlobalSearch() {
           <Search className="pointer-events-none absolute left-2.5 top-1/2 size-4 -translate-y-1/2 text-muted-foreground" aria-hidden="true" />
           <input
             ref={inputRef}
+            autoFocus
             type="text"
             role="combobox"
             aria-expanded={true}
