@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useId, useRef, useState, useSyncExternalStore } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { X } from "lucide-react";
-import { Button } from "../../components";
+import { Button, cn } from "../../components";
 import { markTourCompleted } from "../onboarding-storage";
 import { normalizePath } from "../route-table";
 import { boxInView, padBox, placePopover, sameBox, visibleBox, type Box, type Size } from "./tour-geometry";
@@ -64,7 +64,10 @@ function TourOverlay() {
         const view = { width: window.innerWidth, height: window.innerHeight };
         if (anchor && next && !scrolled) {
           scrolled = true;
-          if (!boxInView(next, view)) anchor.scrollIntoView({ behavior: "smooth", block: "center", inline: "nearest" });
+          // Far away: bring it to the middle. In the window but maybe clipped by a scrolling
+          // panel (the sidebar's navigation): "nearest" scrolls only that panel, and only if needed.
+          const block = boxInView(next, view) ? "nearest" : "center";
+          anchor.scrollIntoView({ behavior: "smooth", block, inline: "nearest" });
         }
         setBox((previous) => (sameBox(previous, next) ? previous : next));
         setViewport((previous) => (sameSize(previous, view) ? previous : view));
@@ -134,28 +137,29 @@ function TourOverlay() {
   }, [close, move]);
 
   const highlight = box ? padBox(box, HIGHLIGHT_PADDING) : null;
-  const placement = placePopover(step.side === "over" ? null : box, step.side, popoverSize, viewport);
-  const { width, height } = viewport;
-  const hole = highlight
-    ? `M${highlight.left},${highlight.top}h${highlight.width}v${highlight.height}h${-highlight.width}z`
-    : "";
+  const placement = placePopover(step.side === "over" ? null : highlight, step.side, popoverSize, viewport);
 
   return (
     <div className="no-print fixed inset-0 z-[70]" data-testid="guided-tour" data-step={index + 1} data-anchor={step.element ?? "body"}>
-      <svg className="absolute inset-0 h-full w-full" width={width} height={height} aria-hidden="true">
-        <path
-          d={`M0,0H${width}V${height}H0z${hole}`}
-          fillRule="evenodd"
-          className="fill-overlay/60 cursor-pointer"
-          data-testid="tour-backdrop"
-          onClick={close}
-        />
-      </svg>
+      {/* The dimmed page: a click on it closes the tour. Around a highlight the dimming is the
+          highlight's own shadow, so this layer stays clear and only catches the click. */}
+      <div
+        data-testid="tour-backdrop"
+        className={cn("absolute inset-0 cursor-pointer", !highlight && "bg-overlay/55")}
+        onClick={close}
+      />
       {highlight && (
         <div
           data-testid="tour-highlight"
-          className="absolute rounded-xl ring-2 ring-primary ring-offset-2 ring-offset-transparent"
-          style={{ top: highlight.top, left: highlight.left, width: highlight.width, height: highlight.height }}
+          className="absolute rounded-xl"
+          style={{
+            top: highlight.top,
+            left: highlight.left,
+            width: highlight.width,
+            height: highlight.height,
+            // A ring of the primary colour, then the dimmed page all around.
+            boxShadow: "0 0 0 2px hsl(var(--primary)), 0 0 0 200vmax hsl(var(--overlay) / 0.55)",
+          }}
         />
       )}
       <div
