@@ -7,6 +7,7 @@ import { Badge, cn } from "../../components";
 import {
   moveHighlight,
   noResultText,
+  prepareSearchLists,
   RESULT_TYPE_LABELS,
   SEARCH_TEXTS,
   searchAll,
@@ -99,6 +100,16 @@ export function GlobalSearch() {
   const rootRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLInputElement>(null);
   const listId = useId();
+
+  // Fold each new list version while the page is idle, so no keystroke pays for it.
+  useEffect(() => {
+    if ("requestIdleCallback" in window) {
+      const handle = window.requestIdleCallback(() => prepareSearchLists(lists), { timeout: 2000 });
+      return () => window.cancelIdleCallback(handle);
+    }
+    const timer = setTimeout(() => prepareSearchLists(lists), 200);
+    return () => clearTimeout(timer);
+  }, [lists]);
 
   const outcome = useMemo(() => searchAll(query, lists), [query, lists]);
   const results = outcome.kind === "results" ? outcome.results : [];
@@ -218,6 +229,7 @@ export function GlobalSearch() {
         <div
           className="absolute left-0 top-full z-50 mt-1.5 w-[22rem] max-w-[calc(100vw-2rem)] rounded-xl border bg-popover p-2 text-popover-foreground shadow-lg"
           data-testid="search-panel"
+          data-query={outcome.kind === "results" ? outcome.query : ""}
         >
           {outcome.kind === "hint" ? (
             <p className="px-2 py-3 text-center text-sm text-muted-foreground">{SEARCH_TEXTS.hint}</p>

@@ -2,6 +2,8 @@ import { describe, expect, it } from "vitest";
 import type { ChecklistItem, JournalEntry, Milestone, Task } from "../../records";
 import { foldText } from "./fold";
 import {
+  anchorIndex,
+  MAX_RESULTS,
   moveHighlight,
   noResultText,
   previewText,
@@ -96,6 +98,9 @@ describe("folding", () => {
     ["Ça a été", "ca a ete"],
     ["e\u0301te\u0301", "ete"], // accents written as combining marks
     ["Noël à Zürich", "noel a zurich"],
+    ["ǕŁØ ß", "ułø ß"], // letters without a canonical accent stay
+    ["Ångström Ñandú Ţară", "angstrom nandu tara"],
+    ["Ærø", "aerø"],
     ["plain ascii", "plain ascii"],
   ])("%s folds to %s", (text, folded) => {
     expect(foldText(text)).toBe(folded);
@@ -135,6 +140,33 @@ describe("global search matching", () => {
 
   it("searches from two characters", () => {
     expect(titles(searchAll("ab", lists({ tasks: [task({ title: "Abonnement" })] })))).toEqual(["Abonnement"]);
+  });
+
+  it("never finds a match that runs from one field or record into the next", () => {
+    const data = lists({
+      tasks: [task({ title: "Préparer ab", sectionName: "cd suite" }), task({ title: "ef" }), task({ title: "gh fin" })],
+    });
+    expect(titles(searchAll("abcd", data))).toEqual([]);
+    expect(titles(searchAll("efgh", data))).toEqual([]);
+    expect(titles(searchAll("ab", data))).toEqual(["Préparer ab"]);
+    expect(titles(searchAll("gh", data))).toEqual(["gh fin"]);
+  });
+
+  it("lists a record once however often it matches, and goes on with the next records", () => {
+    const data = lists({
+      journal: [
+        entry({ content: "test test test", difficulties: "test", solutions: "test" }),
+        entry({ content: "rien" }),
+        entry({ content: "dernier test" }),
+      ],
+    });
+    const outcome = searchAll("test", data);
+    expect(outcome.kind === "results" && outcome.results.map((r) => r.subtitle)).toEqual(["test test test", "dernier test"]);
+  });
+
+  it("a query holding the separator character still follows the plain rule", () => {
+    const data = lists({ tasks: [task({ title: "a\u0000b" }), task({ title: "a" }), task({ title: "b" })] });
+    expect(titles(searchAll("a\u0000b", data))).toEqual(["a\u0000b"]);
   });
 
   it("a query of combining marks alone finds nothing rather than everything", () => {
@@ -232,6 +264,47 @@ describe("global search matching", () => {
       expect(titles(searchAll(query, lists({ tasks: [task({ title })] }))), `${query} in ${title}`).toEqual([title]);
     }
     expect(checked).toBeGreaterThan(500);
+  });
+});
+
+describe("the search against a plain reference", () => {
+  it.each([
+    ["ephemere", 2],
+    ["kubernetes", 0],
+    ["echeance", 2],
+    ["le projet", 6],
+    ["zq", 0],
+    ["e", 0],
+    ["x1", 1],
+  ])("looks for %j from its rarest character, at %i", (needle, index) => {
+    expect(anchorIndex(needle)).toBe(index);
+  });
+
+  it("finds the same records, in the same order, as folding and testing every field alone", () => {
+    // Small alphabets give many repeated and overlapping matches ("aaa" in "aaaa", "ab" at a
+    // record's end before "b…" in the next one).
+    let seed = 99;
+    const random = () => {
+      seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
+      return seed / 2 ** 32;
+    };
+    const pick = (chars: string, length: number) => Array.from({ length }, () => chars[Math.floor(random() * chars.length)]).join("");
+    for (let round = 0; round < 300; round += 1) {
+      const chars = round % 2 ? "abé " : "aeék ";
+      const tasks = Array.from({ length: 1 + Math.floor(random() * 20) }, () =>
+        task({ title: pick(chars, Math.floor(random() * 8)), sectionName: random() < 0.5 ? pick(chars, 3) : null }),
+      );
+      const query = pick(chars.trim(), 2 + Math.floor(random() * 3));
+      const needle = foldText(query.toLowerCase().trim());
+      const expected = tasks
+        .filter((t) => [t.title, t.sectionName].some((f) => typeof f === "string" && foldText(f).includes(needle)))
+        .slice(0, MAX_RESULTS)
+        .map((t) => t.id);
+      const outcome = searchAll(query, lists({ tasks }));
+      expect(outcome.kind === "results" && outcome.results.map((r) => Number(r.id.replace("task-", ""))), `${query} in round ${round}`).toEqual(
+        expected,
+      );
+    }
   });
 });
 

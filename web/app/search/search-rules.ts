@@ -59,29 +59,55 @@ export type SearchOutcome =
 
 // ---- Folded lists, computed once per list version
 
-interface Indexed<T> {
-  record: T;
-  /** Folded searchable fields (absent ones left out). */
-  fields: string[];
+/** Starts every record in the folded text, so that no match can run from one record into the next. */
+const SEPARATOR = "\u0000";
+
+/**
+ * One list folded for searching: its records' searchable fields folded and laid end to end in one
+ * text, each record and each field opened by the separator, with where each record starts.
+ * Searching one long text costs one pass of the engine's string search, where a search per field
+ * would set that search up again for each of thousands of fields.
+ */
+interface FoldedList<T> {
+  records: readonly T[];
+  text: string;
+  /** starts[i]: where record i begins in `text`; starts[records.length] = text.length. */
+  starts: Int32Array;
+  /** The folded fields of each record, for a query that holds the separator itself. */
+  fields: string[][];
 }
 
 type Extractor<T> = (record: T) => ReadonlyArray<string | null | undefined>;
+
+function foldList<T>(list: readonly T[], extract: Extractor<T>): FoldedList<T> {
+  const starts = new Int32Array(list.length + 1);
+  const pieces: string[] = [];
+  const fields: string[][] = [];
+  let length = 0;
+  list.forEach((record, i) => {
+    const folded = extract(record)
+      .filter((value): value is string => typeof value === "string" && value !== "")
+      .map(foldText);
+    fields.push(folded);
+    const piece = folded.length ? SEPARATOR + folded.join(SEPARATOR) : SEPARATOR;
+    starts[i] = length;
+    pieces.push(piece);
+    length += piece.length;
+  });
+  starts[list.length] = length;
+  return { records: list, text: pieces.join(""), starts, fields };
+}
 
 /**
  * The cache hands out a new array whenever a list changes and the same array otherwise, so the
  * array itself is the list's version: its folded copy is kept beside it until it is dropped.
  */
 function foldedListCache<T extends object>(extract: Extractor<T>) {
-  const cache = new WeakMap<readonly T[], Indexed<T>[]>();
-  return (list: readonly T[]): Indexed<T>[] => {
+  const cache = new WeakMap<readonly T[], FoldedList<T>>();
+  return (list: readonly T[]): FoldedList<T> => {
     let folded = cache.get(list);
     if (!folded) {
-      folded = list.map((record) => ({
-        record,
-        fields: extract(record)
-          .filter((value): value is string => typeof value === "string" && value !== "")
-          .map(foldText),
-      }));
+      folded = foldList(list, extract);
       cache.set(list, folded);
     }
     return folded;
@@ -93,13 +119,13 @@ const foldedJournal = foldedListCache<JournalEntry>((e) => [e.content, e.difficu
 const foldedMilestones = foldedListCache<Milestone>((m) => [m.name, m.description]);
 const foldedChecklist = foldedListCache<ChecklistItem>((c) => [c.label, c.description]);
 
-/** Folds every list now (the search does it lazily on first use); returns how many records were folded. */
+/** Folds every list now (the search does it on first use otherwise); returns how many records are ready. */
 export function prepareSearchLists(lists: SearchLists): number {
   let count = 0;
-  if (lists.tasks.data) count += foldedTasks(lists.tasks.data).length;
-  if (lists.journal.data) count += foldedJournal(lists.journal.data).length;
-  if (lists.milestones.data) count += foldedMilestones(lists.milestones.data).length;
-  if (lists.checklist.data) count += foldedChecklist(lists.checklist.data).length;
+  if (lists.tasks.data) count += foldedTasks(lists.tasks.data).records.length;
+  if (lists.journal.data) count += foldedJournal(lists.journal.data).records.length;
+  if (lists.milestones.data) count += foldedMilestones(lists.milestones.data).records.length;
+  if (lists.checklist.data) count += foldedChecklist(lists.checklist.data).records.length;
   return count;
 }
 
@@ -183,20 +209,65 @@ export function normalizeQuery(raw: string): string {
   return raw.toLowerCase().trim();
 }
 
-function collect<T>(
-  indexed: Indexed<T>[],
-  needle: string,
-  toResult: (record: T) => SearchResult,
-  into: SearchResult[],
-): void {
-  for (const { record, fields } of indexed) {
-    if (into.length >= MAX_RESULTS) return;
-    for (const field of fields) {
-      if (field.includes(needle)) {
-        into.push(toResult(record));
-        break;
-      }
+/** The record whose stretch of the folded text holds `position`. */
+function recordAt(starts: Int32Array, count: number, position: number): number {
+  let low = 0;
+  let high = count - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (starts[middle]! <= position) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+// Characters of folded French text, most frequent first. The engine's string search starts by
+// scanning for the pattern's first character, so a pattern that starts with "e" or a space
+// stops at nearly every character of a journal; one that starts with "k" or "ph" runs ahead.
+const FREQUENT_FIRST = " eaisnrtulodcpm'vqfgbh,.jxyzkw";
+
+/** Where the rarest character of the needle is: the search looks for the needle from there. */
+export function anchorIndex(needle: string): number {
+  let best = 0;
+  let bestRank = -1;
+  for (let i = 0; i < needle.length; i += 1) {
+    const found = FREQUENT_FIRST.indexOf(needle[i]!);
+    const rank = found < 0 ? FREQUENT_FIRST.length : found;
+    if (rank > bestRank) {
+      best = i;
+      bestRank = rank;
     }
+  }
+  return best;
+}
+
+/** The first occurrence of `needle` at or after `from`, found through its part from `anchor` on. */
+function findFrom(text: string, needle: string, anchor: number, from: number): number {
+  if (anchor === 0) return text.indexOf(needle, from);
+  const tail = needle.slice(anchor);
+  for (let at = text.indexOf(tail, from + anchor); at >= 0; at = text.indexOf(tail, at + 1)) {
+    if (text.startsWith(needle, at - anchor)) return at - anchor;
+  }
+  return -1;
+}
+
+function collect<T>(list: FoldedList<T>, needle: string, toResult: (record: T) => SearchResult, into: SearchResult[]): void {
+  const count = list.records.length;
+  if (needle.includes(SEPARATOR)) {
+    // Never typed, but the rule holds for any text: look at each field alone.
+    for (let i = 0; i < count && into.length < MAX_RESULTS; i += 1) {
+      if (list.fields[i]!.some((field) => field.includes(needle))) into.push(toResult(list.records[i]!));
+    }
+    return;
+  }
+  const anchor = anchorIndex(needle);
+  let from = 0;
+  while (into.length < MAX_RESULTS) {
+    const position = findFrom(list.text, needle, anchor, from);
+    if (position < 0) return;
+    const record = recordAt(list.starts, count, position);
+    into.push(toResult(list.records[record]!));
+    from = list.starts[record + 1]!; // one result per record: go on with the next one
   }
 }
 
