@@ -131,10 +131,14 @@ async function searchModuleBundle() {
 
 // Keystrokes typed in the page one after the other, each timed from the input event the field
 // gets until the panel carries the new query (React commits the results and the attribute together).
-async function typeAll(queries) {
+// With `paced`, the page paints a frame and runs its other tasks between two keystrokes, as
+// between a person's keys; without, the keystrokes follow at once, so the main thread's time over
+// them is the keystrokes' own work (search, render, commit) and nothing else.
+async function typeAll(queries, paced = true) {
   const times = [];
   let results = 0;
   for (const query of queries) {
+    if (paced) await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     const r = await window.__typeAndWait(query);
     times.push(r.ms);
     if (r.incomplete) throw new Error('a list did not load: the search says it is incomplete');
@@ -190,27 +194,28 @@ async function main() {
     await page.waitForTimeout(1500);
     await page.keyboard.press('Control+k');
     await page.waitForSelector('[data-testid="search-panel"]');
-    await page.evaluate(`window.__typeAndWait = ${typeAndWait.toString()}`);
+    await page.evaluate(`window.__typeAndWait = ${typeAndWait.toString()}; window.__typeAll = ${typeAll.toString()}`);
 
     // The page folds each list version while idle; the first keystroke finds it done.
     const { times: [first, second] } = await page.evaluate(typeAll, ['projet', 'proje']);
     console.log(`first keystroke after the lists arrived: ${ms(first)}; the next one: ${ms(second)}`);
 
     // Wall time: the cases take turns keystroke by keystroke, so a burst of load from elsewhere on
-    // the machine falls on all of them alike. CPU time: each case alone, main-thread time per keystroke.
+    // the machine falls on all of them alike. CPU time: each case alone, keystrokes back to back,
+    // main-thread time per keystroke (it holds on a machine busy with other work).
     const queries = [];
     for (let round = 0; round < KEYSTROKES; round += 1) {
       for (const [, a, b] of CASES) queries.push(round % 2 ? b : a);
     }
     const { times: all } = await page.evaluate(typeAll, queries);
-    console.log(`\nkeystroke in the page, ${KEYSTROKES} per case (input event → results committed; load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores):`);
+    console.log(`\nkeystroke in the page, ${KEYSTROKES} per case (input event → results committed, a frame painted between keys; load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores):`);
     let worstMedian = 0;
     let worstCpu = 0;
     for (const [index, [label, a, b]] of CASES.entries()) {
       const times = all.filter((_, i) => i % CASES.length === index);
       await page.evaluate(typeAll, ['zz', b]);
       const cpuBefore = await threadMs(cdp);
-      await page.evaluate(typeAll, Array.from({ length: 100 }, (_, i) => (i % 2 ? b : a)));
+      await page.evaluate(([list]) => window.__typeAll(list, false), [Array.from({ length: 100 }, (_, i) => (i % 2 ? b : a))]);
       const cpu = ((await threadMs(cdp)) - cpuBefore) / 100;
       const { results } = await page.evaluate(typeAll, ['zz', a]);
       worstMedian = Math.max(worstMedian, median(times));
@@ -233,18 +238,20 @@ async function main() {
     const foldCpu = [];
     let records = 0;
     for (let i = 0; i < 9; i += 1) {
+      await page.evaluate(() => {
+        window.__unfolded = window.__freshLists(); // parsed apart: only the folding is timed
+      });
       const cpuBefore = await threadMs(cdp);
       const fold = await page.evaluate(() => {
-        const lists = window.__freshLists();
         const start = performance.now();
-        const count = window.__searchRules.prepareSearchLists(lists);
+        const count = window.__searchRules.prepareSearchLists(window.__unfolded);
         return { ms: performance.now() - start, count };
       });
       foldCpu.push((await threadMs(cdp)) - cpuBefore);
       folds.push(fold.ms);
       records = fold.count;
     }
-    console.log(`\nfolding the lists once: ${records} records, median ${ms(median(folds))} (CPU incl. parsing the lists ${ms(median(foldCpu))}), max ${ms(Math.max(...folds))}`);
+    console.log(`\nfolding the lists once: ${records} records, median ${ms(median(folds))} (CPU ${ms(median(foldCpu))}), max ${ms(Math.max(...folds))}`);
     await page.evaluate(() => {
       window.__lists = window.__freshLists();
       window.__searchRules.prepareSearchLists(window.__lists);
