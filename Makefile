@@ -50,18 +50,28 @@ RELEASE_BUILD_DIR ?= build-release
 DIST_DIR ?= dist
 COMPILER_LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
+# The release channel the packaged shell is built with (none when empty; `make release` sets it).
+# A package never trusts a test certificate authority.
+ORVANE_UPDATE_ENDPOINT ?=
+ORVANE_UPDATE_PUBKEY ?=
+
 package: setup
-	cmake -S . -B $(RELEASE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(COMPILER_LAUNCHER)
+	cmake -S . -B $(RELEASE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(COMPILER_LAUNCHER) \
+	  -DORVANE_UPDATE_ENDPOINT="$(ORVANE_UPDATE_ENDPOINT)" -DORVANE_UPDATE_PUBKEY="$(ORVANE_UPDATE_PUBKEY)" \
+	  -DORVANE_UPDATE_EXTRA_CA=""
 	cmake --build $(RELEASE_BUILD_DIR) -j $(JOBS) --target orvane desktop-api
 	cd web && npx tsc --noEmit -p . && npx vite build --logLevel warn --emptyOutDir --outDir $(abspath $(RELEASE_BUILD_DIR))/web-dist
 	bash packaging/build-packages.sh $(RELEASE_BUILD_DIR) $(RELEASE_BUILD_DIR)/web-dist $(DIST_DIR)
 
-# Signs both packages and writes dist/latest.json. Needs ORVANE_SIGNING_KEY (a minisign secret
-# key file, never in the repository) and ORVANE_RELEASE_URL (the HTTPS folder they go to).
+# Packages whose shell reads ORVANE_RELEASE_URL/latest.json and trusts the signing key, both
+# signed, and dist/latest.json. Needs ORVANE_SIGNING_KEY (a minisign secret key file, never in
+# the repository) and ORVANE_RELEASE_URL (the HTTPS folder the files are published in).
 release:
 	@python3 packaging/release.py check
-	$(MAKE) package
-	python3 packaging/release.py sign --dist $(DIST_DIR) --version-file $(RELEASE_BUILD_DIR)/bin/VERSION --changelog CHANGELOG.md
+	@set -e; endpoint=$$(python3 packaging/release.py endpoint); pubkey=$$(python3 packaging/release.py pubkey); \
+	  $(MAKE) package ORVANE_UPDATE_ENDPOINT="$$endpoint" ORVANE_UPDATE_PUBKEY="$$pubkey"; \
+	  python3 packaging/release.py sign --dist $(DIST_DIR) --version-file $(RELEASE_BUILD_DIR)/bin/VERSION \
+	    --changelog CHANGELOG.md --pubkey "$$pubkey"
 
 # Installs the packages in a minimal Debian 12 root and runs them there.
 test-package: package

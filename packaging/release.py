@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Signs the Linux packages and writes the update manifest `latest.json`.
 
-    release.py check                       the signing key and the release address are set
-    release.py sign --dist D --version-file F --changelog C
+    release.py check       the signing key and the release address are set
+    release.py endpoint    the manifest address the release's shell is built with
+    release.py pubkey      the public key of the signing key, as the shell's build takes it
+    release.py sign --dist D --version-file F --changelog C --pubkey K
 
 The key is a minisign secret key file named by ORVANE_SIGNING_KEY (never kept in the
 repository); ORVANE_RELEASE_URL is the HTTPS folder the files will be published in.
@@ -19,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 from urllib.parse import urlsplit
 
@@ -126,6 +129,28 @@ def sign(key: Path, file: Path) -> bytes:
     return signature.read_bytes()
 
 
+def public_key(key: Path) -> str:
+    """base64 of the minisign public key file of `key`: the form the shell is built with."""
+    with tempfile.TemporaryDirectory() as folder:
+        public = Path(folder) / "key.pub"
+        # A password-protected key asks for its password on the terminal.
+        subprocess.run(["minisign", "-R", "-s", str(key), "-p", str(public)], check=True, stdout=subprocess.DEVNULL)
+        return base64.b64encode(public.read_bytes()).decode("ascii")
+
+
+def verify(pubkey: str, file: Path) -> bool:
+    """Whether `file`'s signature verifies with the public key the shell was built with."""
+    with tempfile.TemporaryDirectory() as folder:
+        public = Path(folder) / "key.pub"
+        try:
+            public.write_bytes(base64.b64decode(pubkey, validate=True))
+        except ValueError:
+            return False
+        result = subprocess.run(["minisign", "-V", "-q", "-p", str(public), "-m", str(file),
+                                 "-x", str(file.with_name(file.name + ".minisig"))], capture_output=True)
+        return result.returncode == 0
+
+
 def check_environment() -> tuple[Path, str]:
     key = signing_key(os.environ.get("ORVANE_SIGNING_KEY"))
     base = release_base_url(os.environ.get("ORVANE_RELEASE_URL"))
@@ -134,7 +159,7 @@ def check_environment() -> tuple[Path, str]:
     return key, base
 
 
-def make_release(dist: Path, version_file: Path, changelog: Path, machine: str) -> Path:
+def make_release(dist: Path, version_file: Path, changelog: Path, machine: str, pubkey: str) -> Path:
     key, base = check_environment()
     version = version_file.read_text(encoding="utf-8").strip()
     if not VERSION.match(version):
@@ -148,6 +173,13 @@ def make_release(dist: Path, version_file: Path, changelog: Path, machine: str) 
             raise ReleaseError(f"{package} is missing (make package)")
     tarball_signature = sign(key, tarball)
     sign(key, deb)
+    # The packaged shell accepts only what its own key verifies: a release signed with another
+    # key would be refused by every installation.
+    for package in (tarball, deb):
+        if not verify(pubkey, package):
+            for signed in (tarball, deb):
+                signed.with_name(signed.name + ".minisig").unlink(missing_ok=True)
+            raise ReleaseError(f"the signature of {package.name} does not verify with the public key the shell was built with")
     document = manifest(
         version,
         notes,
@@ -165,17 +197,24 @@ def main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(prog="release.py")
     commands = parser.add_subparsers(dest="command", required=True)
     commands.add_parser("check")
+    commands.add_parser("endpoint")
+    commands.add_parser("pubkey")
     signer = commands.add_parser("sign")
     signer.add_argument("--dist", type=Path, required=True)
     signer.add_argument("--version-file", type=Path, required=True)
     signer.add_argument("--changelog", type=Path, required=True)
     signer.add_argument("--machine", default=os.uname().machine, choices=sorted(PLATFORMS))
+    signer.add_argument("--pubkey", required=True, help="base64 of the public key file the shell was built with")
     args = parser.parse_args(argv)
     try:
         if args.command == "check":
             check_environment()
+        elif args.command == "endpoint":
+            print(release_base_url(os.environ.get("ORVANE_RELEASE_URL")) + "/latest.json")
+        elif args.command == "pubkey":
+            print(public_key(check_environment()[0]))
         else:
-            target = make_release(args.dist, args.version_file, args.changelog, args.machine)
+            target = make_release(args.dist, args.version_file, args.changelog, args.machine, args.pubkey)
             print(f"release: {target}")
     except ReleaseError as error:
         print(f"make release: {error}", file=sys.stderr)

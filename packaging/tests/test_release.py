@@ -154,7 +154,10 @@ class SigningRun(unittest.TestCase):
         subprocess.run(["minisign", "-G", "-W", "-p", str(self.public), "-s", str(self.secret)],
                        check=True, capture_output=True)
 
-    def run_release(self, *, key=True, url="https://orvane.ch/releases/", changelog=None):
+    def pubkey(self) -> str:
+        return base64.b64encode(self.public.read_bytes()).decode("ascii")
+
+    def run_release(self, *, key=True, url="https://orvane.ch/releases/", changelog=None, pubkey=None):
         env = {k: v for k, v in os.environ.items() if not k.startswith("ORVANE_")}
         if key:
             env["ORVANE_SIGNING_KEY"] = str(self.secret)
@@ -165,7 +168,7 @@ class SigningRun(unittest.TestCase):
         return subprocess.run(
             [sys.executable, str(HERE.parent / "release.py"), "sign", "--dist", str(self.dist),
              "--version-file", str(self.dir / "VERSION"), "--changelog", str(self.dir / "CHANGELOG.md"),
-             "--machine", "x86_64"],
+             "--machine", "x86_64", "--pubkey", pubkey or self.pubkey()],
             env=env, capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60,
         )
 
@@ -212,6 +215,28 @@ class SigningRun(unittest.TestCase):
                 self.assertIn("make release:", result.stderr)
                 self.assertIn(message, result.stderr)
                 self.assertEqual(sorted(p.name for p in self.dist.iterdir()), sorted([self.tarball.name, self.deb.name]))
+
+    def test_a_key_other_than_the_packaged_one_is_refused(self):
+        other_public, other_secret = self.dir / "other.pub", self.dir / "other.key"
+        subprocess.run(["minisign", "-G", "-W", "-p", str(other_public), "-s", str(other_secret)],
+                       check=True, capture_output=True)
+        for name, pubkey in [("another key", base64.b64encode(other_public.read_bytes()).decode()),
+                             ("not base64", "pas une clé")]:
+            with self.subTest(name):
+                result = self.run_release(pubkey=pubkey)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("does not verify with the public key the shell was built with", result.stderr)
+                self.assertEqual(sorted(p.name for p in self.dist.iterdir()), sorted([self.tarball.name, self.deb.name]))
+
+    def test_channel_of_the_packaged_shell(self):
+        env = {k: v for k, v in os.environ.items() if not k.startswith("ORVANE_")}
+        env.update(ORVANE_SIGNING_KEY=str(self.secret), ORVANE_RELEASE_URL="https://orvane.ch/releases/")
+        script = str(HERE.parent / "release.py")
+        endpoint = subprocess.run([sys.executable, script, "endpoint"], env=env, capture_output=True, text=True, check=True)
+        self.assertEqual(endpoint.stdout, "https://orvane.ch/releases/latest.json\n")
+        pubkey = subprocess.run([sys.executable, script, "pubkey"], env=env, capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, check=True)
+        self.assertEqual(pubkey.stdout.strip(), self.pubkey())
 
     def test_a_missing_package_is_refused(self):
         self.deb.unlink()
