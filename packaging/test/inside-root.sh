@@ -110,9 +110,10 @@ shift
 case "$mode" in
   install)
     step "install $(basename "$1") with apt"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1" >/tmp/apt-install.log 2>&1 ||
-      { cat /tmp/apt-install.log >&2; die "apt-get install failed"; }
-    ok "installed with $(grep -c '^Setting up ' /tmp/apt-install.log) packages set up"
+    log=$(mktemp)
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$1" >"$log" 2>&1 ||
+      { cat "$log" >&2; die "apt-get install failed"; }
+    ok "installed with $(grep -c '^Setting up ' "$log") packages set up"
     ;;
   check)
     deb=$1 tarball=$2 version=$3
@@ -132,8 +133,8 @@ case "$mode" in
     as_user run /usr/lib/orvane /usr/bin/orvane
 
     step "apt-get purge"
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -q orvane >/tmp/apt-purge.log 2>&1 ||
-      { cat /tmp/apt-purge.log >&2; die "apt-get purge failed"; }
+    log=$(mktemp)
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -q orvane >"$log" 2>&1 || { cat "$log" >&2; die "apt-get purge failed"; }
     ! dpkg-query -W -f='${Status}\n' orvane 2>/dev/null | grep -q installed || die "orvane is still installed"
     for f in /usr/lib/orvane /usr/bin/orvane /usr/share/applications/ch.orvane.app.desktop \
       /usr/share/icons/hicolor/32x32/apps/ch.orvane.app.png /usr/share/icons/hicolor/128x128/apps/ch.orvane.app.png \

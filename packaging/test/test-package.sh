@@ -79,6 +79,8 @@ grep -q ' bookworm main' "$work/sources.list" ||
   die "apt knows no Debian 12 (bookworm) mirror on this machine: run apt-get update, or add one to its sources"
 
 mkdir -p "$cache"
+# Where the packages and the checks go inside the root.
+inside=/srv/package-test
 chmod 0644 "$deb" "$tarball"
 echo "test-package: bootstrapping Debian 12 (downloaded packages cached in $cache)"
 # dpkg without fsync: the root is thrown away at the end.
@@ -87,13 +89,14 @@ mmdebstrap --variant=apt --quiet --dpkgopt=force-unsafe-io \
   --skip=download/empty --skip=essential/unlink \
   --setup-hook='mkdir -p "$1"/var/cache/apt/archives/' \
   --setup-hook="sync-in '$cache' /var/cache/apt/archives/" \
-  --customize-hook="copy-in '$deb' '$tarball' '$here/inside-root.sh' /tmp" \
-  --customize-hook='chmod 0755 "$1"/tmp/inside-root.sh' \
-  --customize-hook="chroot \"\$1\" bash /tmp/inside-root.sh install /tmp/$(basename "$deb")" \
+  --customize-hook="mkdir -m 0755 -p \"\$1$inside\"" \
+  --customize-hook="copy-in '$deb' '$tarball' '$here/inside-root.sh' $inside" \
+  --customize-hook="chmod 0755 \"\$1$inside/inside-root.sh\"" \
+  --customize-hook="chroot \"\$1\" bash $inside/inside-root.sh install $inside/$(basename "$deb")" \
   --customize-hook='chroot "$1" apt-get autoclean -qq' \
   --customize-hook="find '$cache' -maxdepth 1 -name '*.deb' -delete" \
   --customize-hook="sync-out /var/cache/apt/archives '$cache'" \
-  --customize-hook="chroot \"\$1\" bash /tmp/inside-root.sh check /tmp/$(basename "$deb") /tmp/$(basename "$tarball") $version" \
+  --customize-hook="chroot \"\$1\" bash $inside/inside-root.sh check $inside/$(basename "$deb") $inside/$(basename "$tarball") $version" \
   bookworm /dev/null "$work/sources.list"
 
 echo
