@@ -73,9 +73,13 @@ release:
 	  python3 packaging/release.py sign --dist $(DIST_DIR) --version-file $(RELEASE_BUILD_DIR)/bin/VERSION \
 	    --changelog CHANGELOG.md --pubkey "$$pubkey"
 
-# Installs the packages in a minimal Debian 12 root and runs them there.
-test-package: package
-	bash packaging/test/test-package.sh $(DIST_DIR) $(RELEASE_BUILD_DIR)/package-test-cache
+# Installs the packages in a minimal Debian 12 root and runs them there. They are made from the
+# main build (stripped like release packages), so `make test` does not compile everything twice;
+# `make package` alone makes the Release build that is shipped.
+TEST_DIST_DIR ?= $(BUILD_DIR)/dist-test
+test-package: build
+	bash packaging/build-packages.sh $(BUILD_DIR) $(BUILD_DIR)/bin/web-dist $(TEST_DIST_DIR)
+	bash packaging/test/test-package.sh $(TEST_DIST_DIR) $(BUILD_DIR)/package-test-cache
 
 bench: build
 	@bash bench/run
