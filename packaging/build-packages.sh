@@ -43,6 +43,8 @@ stage_app() {
   strip --strip-all -o "$dest/orvane" "$build/bin/orvane"
   strip --strip-all -o "$dest/desktop-api" "$build/bin/desktop-api"
   cp -R "$web" "$dest/web-dist"
+  # The release notes the service lists (it reads them beside its binary).
+  cp "$repo/CHANGELOG.md" "$dest/CHANGELOG.md"
   printf '%s\n' "$version" > "$dest/VERSION"
   printf '%s\n' "$kind" > "$dest/package-kind"
 }

@@ -67,6 +67,8 @@ tar -tzvf "$tarball" > "$work/tar-list"
 ! grep -vE ' orvane/' "$work/tar-list" || die "the tarball holds files outside orvane/"
 grep -qE '^-rwxr-xr-x 0/0 .* orvane/orvane$' "$work/tar-list" || die "orvane/orvane is not an executable owned by root in the tarball"
 grep -qE '^-rwxr-xr-x 0/0 .* orvane/desktop-api$' "$work/tar-list" || die "orvane/desktop-api missing from the tarball"
+grep -qE '^-rw-r--r-- 0/0 .* orvane/CHANGELOG.md$' "$work/tar-list" || die "orvane/CHANGELOG.md missing from the tarball"
+[[ -f "$work/deb/usr/lib/orvane/CHANGELOG.md" ]] || die "CHANGELOG.md missing from the .deb"
 ok "tarball: everything under orvane/, programs executable"
 
 # ---- the minimal Debian 12 root ------------------------------------------------------------
