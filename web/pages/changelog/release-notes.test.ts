@@ -9,6 +9,7 @@ import {
   parseChangelog,
   parseEntry,
   parseReleaseBody,
+  releasesFromAnswer,
   splitReleases,
   withoutDuplicates,
   type RawRelease,
@@ -264,5 +265,27 @@ describe("isHttpsUrl", () => {
     [null, false],
   ])("%s → %s", (url, expected) => {
     expect(isHttpsUrl(url)).toBe(expected);
+  });
+});
+
+describe("releasesFromAnswer", () => {
+  it.each<[string, unknown, unknown]>([
+    ["no answer", null, null],
+    ["no items", {}, null],
+    ["items not a list", { items: "x" }, null],
+    ["empty list", { items: [] }, []],
+    [
+      "keeps well-formed releases and fills missing texts",
+      { items: [{ version: " 2.0.0 ", date: "2026-01-02", htmlUrl: "https://h/2", body: "b" }, { version: "1.0.0" }] },
+      [
+        { version: "2.0.0", date: "2026-01-02", htmlUrl: "https://h/2", body: "b" },
+        { version: "1.0.0", date: "", htmlUrl: "", body: "" },
+      ],
+    ],
+    ["drops entries without a version", { items: [null, 3, { version: "" }, { version: 4 }, { version: "1.0.0", body: 5 }] }, [
+      { version: "1.0.0", date: "", htmlUrl: "", body: "" },
+    ]],
+  ])("%s", (_label, answer, expected) => {
+    expect(releasesFromAnswer(answer)).toEqual(expected);
   });
 });

@@ -193,3 +193,22 @@ export function isHttpsUrl(url: string | null): boolean {
     return false;
   }
 }
+
+/** The releases of the service's answer that have the expected shape; null when the answer has none. */
+export function releasesFromAnswer(answer: unknown): RawRelease[] | null {
+  const items: unknown = (answer as { items?: unknown } | null | undefined)?.items;
+  if (!Array.isArray(items)) return null;
+  return items.flatMap((item: unknown) => {
+    if (item === null || typeof item !== "object") return [];
+    const { version, date, htmlUrl, body } = item as Record<string, unknown>;
+    if (typeof version !== "string" || version.trim() === "") return [];
+    return [
+      {
+        version: version.trim(),
+        date: typeof date === "string" ? date : "",
+        htmlUrl: typeof htmlUrl === "string" ? htmlUrl : "",
+        body: typeof body === "string" ? body : "",
+      },
+    ];
+  });
+}
