@@ -122,7 +122,7 @@ export function DependencyIllustration() {
 export function RiskMatrixIllustration() {
   return (
     <Illustration label="Matrice de risques 3 par 4 — probabilité contre gravité">
-      <div className="grid grid-cols-[auto_repeat(4,3.25rem)] gap-1 text-[0.65rem]">
+      <div className="grid grid-cols-[auto_repeat(4,4.75rem)] gap-1 text-[0.65rem]">
         <div />
         {RISK_SEVERITIES.map((severity) => (
           <div key={severity} className="truncate text-center font-medium text-muted-foreground">
@@ -152,7 +152,7 @@ export function BaselineIllustration() {
     <Illustration label="Une barre du planning actuel au-dessus du fantôme en pointillés de sa baseline">
       <div className="grid w-72 gap-1">
         <Bar label="Tests" className="ml-16 w-40" />
-        <div className="h-4 w-32 rounded-md border-2 border-dashed border-muted-foreground bg-muted-foreground/20 opacity-50" />
+        <div className="h-5 w-44 rounded-md border-2 border-dashed border-primary bg-primary/20 opacity-50" />
       </div>
     </Illustration>
   );
