@@ -113,6 +113,7 @@ describe("parseEntry", () => {
       "**search:** navigation au clavier",
       { scope: null, message: "search: navigation au clavier" },
     ],
+    ["colon inside the bold and after it: still no scope", "**search:**: navigation", { scope: null, message: "search:: navigation" }],
     ["no scope", "corrige le tri", { scope: null, message: "corrige le tri" }],
     ["bold later in the message is no scope", "le **Gantt**: plus rapide", { scope: null, message: "le Gantt: plus rapide" }],
     ["scope with only references left is dropped", "**api**: ([#4](https://h/4))", null],
