@@ -92,6 +92,7 @@ describe("useChangelogStatus", () => {
     const { result } = renderHook(() => useChangelogStatus(), { wrapper });
 
     expect(result.current.settled).toBe(false);
+    expect(result.current.hasNewVersion).toBe(false);
     await waitFor(() => expect(result.current.settled).toBe(true));
     expect(result.current).toEqual({ latestVersion: "3.0.0", hasNewVersion: true, settled: true });
     expect(requests).toEqual(["/api/changelog/recent?limit=1"]);
@@ -100,6 +101,22 @@ describe("useChangelogStatus", () => {
 
     act(() => markChangelogSeen("3.0.0"));
     expect(result.current.hasNewVersion).toBe(false);
+  });
+
+  it("shows no badge for the carried version while the service's answer is awaited", async () => {
+    let answer!: (response: Response) => void;
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))),
+    );
+    window.localStorage.setItem(CHANGELOG_SEEN_KEY, "3.0.0");
+    const { result } = renderHook(() => useChangelogStatus(), { wrapper });
+    expect(result.current).toEqual({ latestVersion: "2.0.0", hasNewVersion: false, settled: false });
+
+    await waitFor(() => expect(answer).toBeDefined());
+    answer(json({ items: [{ version: "3.0.0" }] })());
+    await waitFor(() => expect(result.current.settled).toBe(true));
+    expect(result.current).toEqual({ latestVersion: "3.0.0", hasNewVersion: false, settled: true });
   });
 
   it("falls back to the carried version when the service fails", async () => {

@@ -84,9 +84,11 @@ export function useChangelogStatus(): ChangelogStatus {
     serviceVersion: desktop ? null : newestServiceVersion(latest.data),
     bundledVersion: BUNDLED_CHANGELOG_VERSION,
   });
+  const settled = desktop || latest.status !== "pending";
   return {
     latestVersion,
-    hasNewVersion: isNewVersion(latestVersion, seen),
-    settled: desktop || latest.status !== "pending",
+    // Until the service answers, the carried version could flash a badge for a version already seen.
+    hasNewVersion: settled && isNewVersion(latestVersion, seen),
+    settled,
   };
 }
