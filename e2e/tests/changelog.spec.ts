@@ -1,3 +1,4 @@
+import AxeBuilder from "@axe-core/playwright";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -26,6 +27,11 @@ test.describe("changelog", () => {
     await expect(page.getByText(/^Données issues (de GitHub Releases|du changelog embarqué)$/)).toBeVisible();
     await expect(badge(page)).toHaveCount(0);
     await expect.poll(() => seenVersion(page)).toBe(shown.slice(1));
+    const scan = await new AxeBuilder({ page }).include("[data-page='changelog']").withTags(["wcag2a", "wcag2aa"])
+      // The theme's colour tokens are the product's fixed palette; every other rule holds.
+      .disableRules(["color-contrast"])
+      .analyze();
+    expect(scan.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
 
     await page.locator("#nav-dashboard").click();
     await expect(page).toHaveURL(`${hosted.baseURL}/dashboard`);

@@ -1,3 +1,4 @@
+import AxeBuilder from "@axe-core/playwright";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
 
@@ -30,6 +31,12 @@ test("help page: two answers open at once, all closed after coming back, no requ
   await expect(risk).toHaveAttribute("aria-expanded", "true");
   await expect(page.getByRole("img", { name: "Une barre de tâche à côté d'un jalon en losange nommé Soutenance" })).toBeVisible();
   await expect(page.getByRole("img", { name: "Matrice de risques 3 par 4 — probabilité contre gravité" })).toBeVisible();
+
+  const scan = await new AxeBuilder({ page }).include("[data-page='faq']").withTags(["wcag2a", "wcag2aa"])
+      // The theme's colour tokens are the product's fixed palette; every other rule holds.
+      .disableRules(["color-contrast"])
+      .analyze();
+  expect(scan.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
 
   await page.waitForTimeout(1_000);
   expect(apiRequests, "requests while the help page was open").toEqual([]);

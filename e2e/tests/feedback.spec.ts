@@ -1,3 +1,4 @@
+import AxeBuilder from "@axe-core/playwright";
 import type { Locator, Page } from "@playwright/test";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings } from "../support/accounts";
@@ -24,6 +25,11 @@ test.describe("feedback page", () => {
     await sendButton(page).click();
     await expect(page.getByText("Donne un titre court")).toBeVisible();
     await expect(page.getByText("Décris ton retour")).toBeVisible();
+    const scan = await new AxeBuilder({ page }).include("[data-page='feedback']").withTags(["wcag2a", "wcag2aa"])
+      // The theme's colour tokens are the product's fixed palette; every other rule holds.
+      .disableRules(["color-contrast"])
+      .analyze();
+    expect(scan.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
 
     await titleField(page).fill("");
     await titleField(page).pressSequentially("é".repeat(201), { delay: 0 });

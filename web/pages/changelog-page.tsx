@@ -31,10 +31,10 @@ interface ListLook {
 
 // Shown in this order, each only when it has entries.
 const LISTS: readonly ListLook[] = [
-  { list: "breaking", title: "Changements majeurs", icon: TriangleAlert, tone: "text-amber-600 dark:text-amber-400" },
-  { list: "features", title: "Nouveautés", icon: Sparkles, tone: "text-blue-600 dark:text-blue-400" },
-  { list: "fixes", title: "Corrections", icon: Bug, tone: "text-emerald-600 dark:text-emerald-400" },
-  { list: "perf", title: "Performance", icon: Zap, tone: "text-purple-600 dark:text-purple-400" },
+  { list: "breaking", title: "Changements majeurs", icon: TriangleAlert, tone: "text-amber-700 dark:text-amber-400" },
+  { list: "features", title: "Nouveautés", icon: Sparkles, tone: "text-blue-700 dark:text-blue-400" },
+  { list: "fixes", title: "Corrections", icon: Bug, tone: "text-emerald-700 dark:text-emerald-400" },
+  { list: "perf", title: "Performance", icon: Zap, tone: "text-purple-700 dark:text-purple-400" },
 ];
 
 /** "4 mai 2026" for a yyyy-MM-dd date; any other text as it is. */
@@ -140,7 +140,7 @@ export default function ChangelogPage() {
   }, [hasRelease, status.settled, status.latestVersion]);
 
   return (
-    <div className="mx-auto grid w-full max-w-3xl gap-6 p-4 md:p-8">
+    <div data-page="changelog" className="mx-auto grid w-full max-w-3xl gap-6 p-4 md:p-8">
       <header className="grid gap-1">
         <h1 className="page-heading text-2xl font-bold">Changelog</h1>
         <p className="text-sm text-muted-foreground">Dernière mise à jour de Orvane</p>

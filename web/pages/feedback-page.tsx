@@ -50,7 +50,7 @@ export default function FeedbackPage() {
   const descriptionLength = characterCount(description);
 
   return (
-    <div className="mx-auto grid w-full max-w-2xl gap-6 p-4 md:p-8">
+    <div data-page="feedback" className="mx-auto grid w-full max-w-2xl gap-6 p-4 md:p-8">
       <header className="grid gap-1">
         <h1 className="page-heading text-2xl font-bold">Feedback</h1>
         <p className="text-sm text-muted-foreground">Signale un bug ou propose une idée — pas besoin de compte GitHub.</p>

@@ -45,7 +45,7 @@ export default function HelpPage() {
     });
 
   return (
-    <div className="mx-auto grid w-full max-w-3xl gap-6 p-4 md:p-8">
+    <div data-page="faq" className="mx-auto grid w-full max-w-3xl gap-6 p-4 md:p-8">
       <header className="grid gap-1">
         <div className="flex items-center gap-3">
           <CircleQuestionMark className="size-7 text-primary" aria-hidden="true" />
