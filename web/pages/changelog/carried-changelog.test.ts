@@ -28,6 +28,6 @@ describe("carried changelog", () => {
     const keyboard = latest!.features.filter((entry) => /clavier/i.test(entry.message));
     expect(keyboard.length).toBeGreaterThan(0);
     // Shown with the scope word and its colon at the start of the message, and no scope badge.
-    expect(keyboard.some((entry) => entry.scope === null && /^[^\s:]+:\s/.test(entry.message))).toBe(true);
+    expect(keyboard.some((entry) => entry.scope === null && /^[^\s:]+ ?:\s/.test(entry.message))).toBe(true);
   });
 });

@@ -43,7 +43,14 @@ export function splitReleases(text: string): RawRelease[] {
   const releases: RawRelease[] = [];
   let current: { version: string; date: string; htmlUrl: string; lines: string[] } | null = null;
   const close = () => {
-    if (current) releases.push({ version: current.version, date: current.date, htmlUrl: current.htmlUrl, body: current.lines.join("\n") });
+    if (!current) return;
+    // The body without the blank lines around it.
+    const lines = current.lines;
+    let start = 0;
+    let end = lines.length;
+    while (start < end && lines[start]!.trim() === "") start += 1;
+    while (end > start && lines[end - 1]!.trim() === "") end -= 1;
+    releases.push({ version: current.version, date: current.date, htmlUrl: current.htmlUrl, body: lines.slice(start, end).join("\n") });
   };
   for (const line of splitLines(text)) {
     const heading = RELEASE_HEADING.exec(line);
