@@ -68,6 +68,11 @@ test.describe("changelog", () => {
     await expect(page.getByText(/^v\d+\.\d+\.\d+/).first()).toBeVisible();
     await expect(badge(page)).toHaveCount(0);
     await expect.poll(() => seenVersion(page)).toBe(shown.slice(1));
+    // The keyboard navigation entry has its colon inside the bold: the scope word opens the message, no badge.
+    const keyboard = page.getByRole("region", { name: "Nouveautés" }).getByRole("listitem").filter({ hasText: "navigation au clavier" });
+    await expect(keyboard).toHaveCount(1);
+    await expect(keyboard).toHaveText(/^[^\s:]+ ?: navigation au clavier/);
+    await expect(keyboard.locator("[data-scope]")).toHaveCount(0);
     expect(changelogRequests).toEqual([]);
   });
 

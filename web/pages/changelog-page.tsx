@@ -72,7 +72,7 @@ function EntryList({ look, entries }: { look: ListLook; entries: readonly Releas
             <Icon className={cn("mt-0.5 size-4 shrink-0", look.tone)} aria-hidden="true" />
             <span className="min-w-0 flex-1">{entry.message}</span>
             {entry.scope && (
-              <Badge variant="outline" className="shrink-0 font-mono font-medium">
+              <Badge variant="outline" data-scope="" className="shrink-0 font-mono font-medium">
                 {entry.scope}
               </Badge>
             )}
