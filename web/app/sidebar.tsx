@@ -4,6 +4,7 @@ import { ChevronDown, LogOut, Plus, User } from "lucide-react";
 import { useProjectSettings } from "../api/documentation";
 import { Button } from "../components/button";
 import { cn } from "../components/cn";
+import { useChangelogStatus } from "./changelog-status";
 import { Logo } from "./logo";
 import { isNavGroup, NAVIGATION, type NavItem } from "./navigation";
 import { normalizePath } from "./route-table";
@@ -27,7 +28,22 @@ function NavLinkItem({ item, active }: { item: NavItem; active: boolean }) {
     >
       <Icon className="size-4 shrink-0" aria-hidden="true" />
       <span>{item.label}</span>
+      {item.to === "/changelog" && !active && <NewVersionBadge />}
     </Link>
+  );
+}
+
+/** "v3.2.0", pulsing, while a version newer than the last one opened exists. */
+function NewVersionBadge() {
+  const { latestVersion, hasNewVersion } = useChangelogStatus();
+  if (!hasNewVersion || latestVersion === null) return null;
+  return (
+    <span
+      data-testid="changelog-new-version"
+      className="ml-auto animate-pulse rounded-full bg-primary px-1.5 py-0.5 text-[0.65rem] font-semibold leading-none text-primary-foreground"
+    >
+      {"v" + latestVersion}
+    </span>
   );
 }
 
