@@ -68,6 +68,8 @@ int run_update_command(UpdateCommand command, const UpdateCommandContext& contex
   DownloadListener listener{
       [&](std::optional<std::uint64_t> length) {
         if (length && *length > 0) total = length;
+        shown_percent = 0;
+        out << "Téléchargement : 0 %\n" << std::flush;
       },
       [&](std::uint64_t chunk) {
         received += chunk;
