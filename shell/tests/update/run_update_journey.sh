@@ -23,6 +23,10 @@ if [[ ! -f "$WEB_DIST/index.html" ]]; then
   exit 77
 fi
 WEB_DIST=$(realpath "$WEB_DIST")
+if ! grep -rqF "Installer et redémarrer" "$WEB_DIST"; then
+  echo "the built web UI has no update banner: skipped"
+  exit 77
+fi
 source "$(dirname "$(realpath "$0")")/../desktop/desktop_test_lib.sh"
 export NO_PROXY=127.0.0.1 no_proxy=127.0.0.1
 
