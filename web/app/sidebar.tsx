@@ -10,6 +10,7 @@ import { normalizePath } from "./route-table";
 import { authClient, useSession } from "./session";
 import { ThemeSwitcher } from "./theme";
 import { TimeRecorderWidget } from "./timer/time-recorder-widget";
+import { UpdateBanner } from "./updater/update-banner";
 
 function NavLinkItem({ item, active }: { item: NavItem; active: boolean }) {
   const Icon = item.icon;
@@ -132,6 +133,8 @@ export function Sidebar({ onMainAction }: { onMainAction: () => void }) {
           </p>
         </div>
       </Link>
+
+      <UpdateBanner />
 
       <div className="hidden lg:block">
         <ThemeSwitcher />
