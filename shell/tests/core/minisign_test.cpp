@@ -388,7 +388,11 @@ TEST(MinisignTool, SignaturesOfTheToolVerifyAndForeignOnesDoNot) {
   const auto key = parse_encoded_public_key(base64(key_file));
   ASSERT_TRUE(key) << key.failure().text;
   EXPECT_EQ(base64(key_file).size(), 152u);
-  EXPECT_NE(key_file.find(key.value().id_text()), std::string::npos) << "the comment ends with the id";
+  // The tool prints the id as a number, without leading zeros.
+  const std::string comment = key_file.substr(0, key_file.find('\n'));
+  EXPECT_EQ(std::stoull(comment.substr(comment.rfind(' ') + 1), nullptr, 16),
+            std::stoull(key.value().id_text(), nullptr, 16))
+      << "the comment ends with the id: " << comment;
   const auto other = parse_minisign_public_key(read_file(dir / "b.pub"));
   ASSERT_TRUE(other);
 
