@@ -52,7 +52,7 @@ void check_updater_settings(const UpdaterSettings& updater) {
 AppConfig build_app_config(UpdaterSettings updater) {
   AppConfig config;
   config.product_name = "Orvane";
-  config.version = "3.2.2";
+  config.version = ORVANE_VERSION;  // the project version, set by CMake
   config.identifier = "ch.orvane.app";
   config.service_executable = "desktop-api";
   config.web_ui_folder = "web-dist";
