@@ -101,6 +101,9 @@ export async function startService(mode: ServiceMode, options: StartOptions = {}
     IS_DESKTOP: mode === "desktop" ? "true" : "false",
     HOST: "127.0.0.1",
     PORT: "0",
+    // The repository's release notes, also for a service binary copied without the file
+    // the build puts beside it.
+    CHANGELOG_PATH: process.env.CHANGELOG_PATH ?? path.join(repoRoot, "CHANGELOG.md"),
     ...options.env,
   };
   if (desktopSecret) env.ORVANE_DESKTOP_SECRET = desktopSecret;

@@ -65,6 +65,12 @@ Config Config::fromEnvironment() {
   c.tsaCaFile = envOr("TSA_CA_FILE", "");
   if (!c.tsaCaFile.empty() && !std::filesystem::is_regular_file(c.tsaCaFile))
     throw std::runtime_error("TSA_CA_FILE introuvable : " + c.tsaCaFile);
+  c.changelogPath = envOr("CHANGELOG_PATH", "");
+  if (c.changelogPath.empty()) {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) c.changelogPath = exe.parent_path() / "CHANGELOG.md";
+  }
   return c;
 }
 

@@ -28,6 +28,9 @@ struct Config {
   std::string tsaUrl;            // http:// or https://; empty: none configured
   long tsaTimeoutSeconds = 15;
   std::string tsaCaFile;         // PEM file the authority's certificate must chain to; may be empty
+  // The release notes served by GET /api/changelog/recent: CHANGELOG_PATH, else the
+  // CHANGELOG.md the build puts beside the executable.
+  std::filesystem::path changelogPath;
 
   // Reads the environment. Throws std::runtime_error with a French sentence on bad values.
   static Config fromEnvironment();

@@ -6,6 +6,7 @@ import { ProtectedLayout } from "./layout";
 import { NotFoundPage } from "./not-found";
 import { RoutePage } from "./pages";
 import { ROUTES, setupRedirect } from "./route-table";
+import { UpdaterProvider } from "./updater/use-updater";
 
 const layoutRoutes = ROUTES.filter((r) => r.kind === "protected" && !r.withoutLayout);
 const bareRoutes = ROUTES.filter((r) => r.kind === "protected" && r.withoutLayout);
@@ -24,7 +25,13 @@ export default function ProtectedRoutes() {
         {bareRoutes.map((r) => (
           <Route key={r.path} path={r.path} element={<RoutePage path={r.path} />} />
         ))}
-        <Route element={<ProtectedLayout />}>
+        <Route
+          element={
+            <UpdaterProvider>
+              <ProtectedLayout />
+            </UpdaterProvider>
+          }
+        >
           {layoutRoutes.map((r) => (
             <Route key={r.path} path={r.path} element={<RoutePage path={r.path} />} />
           ))}

@@ -5,6 +5,7 @@ import { useProjectSettings } from "../api/documentation";
 import { Button } from "../components/button";
 import { cn } from "../components/cn";
 import { AlertBell } from "./alerts/alert-bell";
+import { useChangelogStatus } from "./changelog-status";
 import { Logo } from "./logo";
 import { isNavGroup, NAVIGATION, type NavItem } from "./navigation";
 import { normalizePath } from "./route-table";
@@ -12,6 +13,7 @@ import { authClient, useSession } from "./session";
 import { GlobalSearch } from "./search/global-search";
 import { ThemeSwitcher } from "./theme";
 import { TimeRecorderWidget } from "./timer/time-recorder-widget";
+import { UpdateBanner } from "./updater/update-banner";
 
 function NavLinkItem({ item, active }: { item: NavItem; active: boolean }) {
   const Icon = item.icon;
@@ -28,7 +30,22 @@ function NavLinkItem({ item, active }: { item: NavItem; active: boolean }) {
     >
       <Icon className="size-4 shrink-0" aria-hidden="true" />
       <span>{item.label}</span>
+      {item.to === "/changelog" && !active && <NewVersionBadge />}
     </Link>
+  );
+}
+
+/** "v3.2.0", pulsing, while a version newer than the last one opened exists. */
+function NewVersionBadge() {
+  const { latestVersion, hasNewVersion } = useChangelogStatus();
+  if (!hasNewVersion || latestVersion === null) return null;
+  return (
+    <span
+      data-testid="changelog-new-version"
+      className="ml-auto animate-pulse rounded-full bg-primary px-1.5 py-0.5 text-[0.65rem] font-semibold leading-none text-primary-foreground"
+    >
+      {"v" + latestVersion}
+    </span>
   );
 }
 
@@ -138,6 +155,8 @@ export function Sidebar({ onMainAction }: { onMainAction: () => void }) {
       <div className="hidden lg:block">
         <GlobalSearch />
       </div>
+
+      <UpdateBanner />
 
       <div className="hidden lg:block">
         <ThemeSwitcher />

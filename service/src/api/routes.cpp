@@ -23,6 +23,8 @@ void registerAllRoutes(http::Router& router) {
   registerRiskCategoryRoutes(router);
   registerJournalRoutes(router);
   registerWorkTimerRoutes(router);
+  registerFeedbackRoutes(router);
+  registerChangelogRoutes(router);
 }
 
 }  // namespace orvane::api

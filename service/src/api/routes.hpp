@@ -27,5 +27,7 @@ void registerRiskRoutes(http::Router& router);
 void registerRiskCategoryRoutes(http::Router& router);
 void registerJournalRoutes(http::Router& router);
 void registerWorkTimerRoutes(http::Router& router);
+void registerFeedbackRoutes(http::Router& router);
+void registerChangelogRoutes(http::Router& router);
 
 }  // namespace orvane::api

@@ -18,6 +18,7 @@ const std::vector<std::string> kTables = {
     "evaluation_criteria",                    "checklist_items",   "documents",
     "document_sections", "document_versions", "document_version_sections",
     "rate_limit_events", "risk_number_counters", "work_timers",
+    "feedback",
 };
 
 int64_t count(Database& db, const std::string& table) {

@@ -1,5 +1,7 @@
 #include "store/dialect.hpp"
 
+#include "store/db.hpp"
+
 #include <regex>
 
 namespace orvane::store::dialect {
@@ -52,6 +54,13 @@ std::string postgresSchema(std::string_view sql) {
   out = std::regex_replace(out, integer, "BIGINT");
   out = std::regex_replace(out, real, "DOUBLE PRECISION");
   return out;
+}
+
+void waitForOtherWriters(Database& db, std::string_view table) {
+  if (db.engine() != Engine::Postgres) return;
+  // The name is a constant of the caller, never input; the mode conflicts with itself and
+  // with inserts, updates and deletes, not with plain reads.
+  db.exec("LOCK TABLE " + std::string(table) + " IN SHARE ROW EXCLUSIVE MODE");
 }
 
 }  // namespace orvane::store::dialect

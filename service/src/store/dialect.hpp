@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace orvane::store {
+class Database;
+}
+
 namespace orvane::store::dialect {
 
 // `?` parameters become `$1`, `$2`, ... (quoted texts, quoted names and comments are left
@@ -24,5 +28,12 @@ inline constexpr const char* kPostgresPrelude =
     "IF NOT EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'nocase') THEN "
     "CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false); "
     "END IF; END $$";
+
+// Makes the calling write transaction wait until the other writers of `table` are done, and
+// read only after that, so that a count followed by an insert sees every row committed before
+// it and two transactions cannot both pass a limit. SQLite's single writer does this already;
+// PostgreSQL takes a table lock that only writers of the table wait for (its snapshot is taken
+// after the lock, so the transaction needs no retry). Must be the transaction's first statement.
+void waitForOtherWriters(Database& db, std::string_view table);
 
 }  // namespace orvane::store::dialect

@@ -460,6 +460,23 @@ CREATE TABLE work_timers (
   created_at TEXT NOT NULL
 );
 )SQL"},
+    // 10: bug reports and ideas sent from the feedback page. Not project data: a report stays
+    // when its author's account is deleted, with the author cleared. Ids are never reused, so
+    // that an id quoted in a reply always names the same report.
+    {R"SQL(
+CREATE TABLE feedback (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  account_id INTEGER REFERENCES accounts(id) ON DELETE SET NULL,
+  type TEXT NOT NULL,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL,
+  page_url TEXT,
+  user_agent TEXT,
+  status TEXT NOT NULL DEFAULT 'new',
+  created_at TEXT NOT NULL
+);
+CREATE INDEX feedback_account ON feedback(account_id, created_at);
+)SQL"},
 };
 
 // PostgreSQL keeps the version in a table (it has no user_version) and serializes the

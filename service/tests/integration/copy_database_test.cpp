@@ -59,6 +59,12 @@ TEST(CopyDatabase, SeededFolderAnswersTheSameFromPostgres) {
         {"startTime", "08:00"}});
   ASSERT_EQ(ana.post("/api/work-timer", json::object{{"startedAt", 1772438400123}, {"phase", "conception"}}).status,
             201);
+  // Feedback, one of them from an account deleted since: its author is gone, the report stays.
+  json::object report{{"type", "bug"}, {"title", "Le glisser saute"}, {"description", "Sur le Gantt."}};
+  int64_t reportId = post(ana, "/api/feedback", report);
+  auto cleo = verifiedAccount(*source, "Cleo Rossi", "cleo@example.ch");
+  post(cleo, "/api/feedback", report);
+  ASSERT_EQ(cleo.del("/api/account").status, 200);
   std::map<std::string, std::string> before;
   for (const auto& path : kLists) before[path] = ana.get(path).body + "\n" + bob.get(path).body;
   auto exportedBefore = [&] {
@@ -73,6 +79,7 @@ TEST(CopyDatabase, SeededFolderAnswersTheSameFromPostgres) {
   auto copy = runToExit({{"DATA_DIR", dataDir.string()}}, 60, {"--copy-database", url});
   ASSERT_EQ(copy.exitCode, 0) << copy.stderrText;
   EXPECT_NE(copy.stdoutText.find("tasks: 2"), std::string::npos) << copy.stdoutText;
+  EXPECT_NE(copy.stdoutText.find("feedback: 2"), std::string::npos) << copy.stdoutText;
 
   auto options = hostedOptions();
   options.env["DATABASE_URL"] = url;
@@ -101,6 +108,8 @@ TEST(CopyDatabase, SeededFolderAnswersTheSameFromPostgres) {
   auto risk = anaThere.post("/api/risks", riskBody("Nouveau"));
   ASSERT_EQ(risk.status, 201) << risk.body;
   EXPECT_EQ(risk.json().at("riskNumber"), "R-3");
+  EXPECT_EQ(postgresOutput(url, "SELECT COUNT(*) FROM feedback WHERE account_id IS NULL"), "1");
+  EXPECT_GT(post(anaThere, "/api/feedback", report), reportId + 1);
 }
 
 TEST(CopyDatabase, RefusedWithoutASourceOrATarget) {

@@ -53,6 +53,8 @@ const std::set<std::string> kNotExportedTables = {
     // A session being timed right now: restoring it from a file would book time again, or start
     // a clock in an account that never ran it.
     "work_timers",
+    // Reports sent to the product's team, not project data; they stay when the account goes.
+    "feedback",
 };
 bool notExportedColumn(const std::string& table, const std::string& column) {
   // The owner is the importing account; row ids are replaced by positions in each list.

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/minisign.hpp"
+#include "core/release_manifest.hpp"
+
 namespace orvane {
 
 const CommandGrant* AppConfig::grant_for(std::string_view window) const {
@@ -29,10 +32,27 @@ bool is_valid_app_identifier(std::string_view identifier) {
   return labels == 3;
 }
 
-AppConfig build_app_config() {
+namespace {
+
+void check_updater_settings(const UpdaterSettings& updater) {
+  if (updater.endpoints.empty() && updater.public_key.empty()) return;
+  if (updater.endpoints.size() != 1 || updater.public_key.empty()) {
+    throw std::runtime_error("the updater needs one manifest endpoint and one public key");
+  }
+  if (!is_https_url(updater.endpoints.front())) {
+    throw std::runtime_error("the update endpoint is not an https address: " + updater.endpoints.front());
+  }
+  if (auto key = parse_encoded_public_key(updater.public_key); !key) {
+    throw std::runtime_error("the update public key cannot be read: " + key.failure().text);
+  }
+}
+
+}  // namespace
+
+AppConfig build_app_config(UpdaterSettings updater) {
   AppConfig config;
   config.product_name = "Orvane";
-  config.version = "3.2.2";
+  config.version = ORVANE_VERSION;  // the project version, set by CMake
   config.identifier = "ch.orvane.app";
   config.service_executable = "desktop-api";
   config.web_ui_folder = "web-dist";
@@ -47,6 +67,8 @@ AppConfig build_app_config() {
       .visible = true,
   };
   config.grants.push_back(CommandGrant{config.main_window.label, main_window_commands()});
+  check_updater_settings(updater);
+  config.updater = std::move(updater);
 
   if (!is_valid_app_identifier(config.identifier)) {
     throw std::runtime_error("invalid application identifier: " + config.identifier);

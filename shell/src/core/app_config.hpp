@@ -18,11 +18,14 @@ struct WindowSettings {
   bool visible = true;
 };
 
-// Where releases are announced and the key their packages must be signed with. Empty until
-// signed releases are published; the updater refuses to run without both.
+// Where releases are announced and the key their packages must be signed with, fixed when
+// the shell is built. Without both there is no release channel.
 struct UpdaterSettings {
-  std::vector<std::string> endpoints;
-  std::string public_key;
+  std::vector<std::string> endpoints;  // one HTTPS address of the release manifest
+  std::string public_key;              // base64 of a minisign public key file
+  std::string extra_ca_pem;            // test builds only: certificates trusted besides the system's
+
+  bool has_channel() const { return !endpoints.empty() && !public_key.empty(); }
 };
 
 // The commands the page shown in one window may call through the command bridge.
@@ -48,8 +51,10 @@ struct AppConfig {
   const CommandGrant* grant_for(std::string_view window) const;
 };
 
-// Builds and checks the configuration; throws std::runtime_error when it is inconsistent.
-AppConfig build_app_config();
+// Builds and checks the configuration with the updater settings the shell was built with;
+// throws std::runtime_error when it is inconsistent (half a release channel, an endpoint that
+// is not HTTPS, a key that cannot be read).
+AppConfig build_app_config(UpdaterSettings updater = {});
 
 // Three dot-separated labels of lower-case letters, digits and hyphens, each starting with a
 // letter (the identifier becomes a folder name, so nothing else is allowed).

@@ -21,10 +21,11 @@ class Updater {
   virtual void download_and_install(const Invocation& call, Responder respond) = 0;
 };
 
-// The updater of a build that has no release channel: every operation fails clearly.
+// The updater of a build that has no release channel: there is never an offer, and
+// downloading or installing fails clearly.
 class UnavailableUpdater final : public Updater {
  public:
-  void check(const Invocation&, Responder respond) override { refuse(respond); }
+  void check(const Invocation&, Responder respond) override { respond(BridgeAnswer::success(nullptr)); }
   void download(const Invocation&, Responder respond) override { refuse(respond); }
   void install(const Invocation&, Responder respond) override { refuse(respond); }
   void download_and_install(const Invocation&, Responder respond) override { refuse(respond); }

@@ -11,11 +11,12 @@
 
 namespace orvane::gtk_backend {
 
-DesktopApplication::DesktopApplication(const AppConfig& config, Log& log, std::string invocation_key)
+DesktopApplication::DesktopApplication(const AppConfig& config, Log& log, std::string invocation_key,
+                                       Updater& updater)
     : config_(config), log_(log), invocation_key_(invocation_key),
       bridge_(std::move(invocation_key), config), loop_(g_main_loop_new(nullptr, FALSE)) {
   add_app_info_commands(bridge_, config_);
-  add_updater_commands(bridge_, updater_);
+  add_updater_commands(bridge_, updater);
   add_desktop_commands(bridge_, *this, config_);
 }
 

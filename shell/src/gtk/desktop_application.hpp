@@ -19,7 +19,8 @@ namespace orvane::gtk_backend {
 // the supervision task, and the command bridge with its commands.
 class DesktopApplication final : public AppHost {
  public:
-  DesktopApplication(const AppConfig& config, Log& log, std::string invocation_key);
+  // `updater` serves the page's updater commands and must outlive the application.
+  DesktopApplication(const AppConfig& config, Log& log, std::string invocation_key, Updater& updater);
   ~DesktopApplication() override;
 
   void set_data_dir(std::filesystem::path data_dir) { data_dir_ = std::move(data_dir); }
@@ -46,7 +47,6 @@ class DesktopApplication final : public AppHost {
   std::string invocation_key_;
   std::filesystem::path data_dir_;
   CommandBridge bridge_;
-  UnavailableUpdater updater_;
   GMainLoop* loop_;
   MainWindow* window_ = nullptr;
 

@@ -1,5 +1,6 @@
 // orvane: the desktop application's executable.
 
+#include <curl/curl.h>
 #include <gtk/gtk.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -7,14 +8,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "core/app_config.hpp"
 #include "core/log.hpp"
+#include "core/installation.hpp"
 #include "core/random_token.hpp"
+#include "core/release_updater.hpp"
 #include "core/setup.hpp"
 #include "core/supervisor.hpp"
+#include "core/update_cli.hpp"
+#include "gtk/compiled_update_settings.hpp"
 #include "gtk/desktop_application.hpp"
 #include "gtk/linux_paths.hpp"
 #include "gtk/linux_startup_platform.hpp"
@@ -43,7 +51,7 @@ std::optional<AppConfig> build_config_on_own_thread() {
       +[](void* data) -> void* {
         auto* j = static_cast<Job*>(data);
         try {
-          j->config = build_app_config();
+          j->config = build_app_config(compiled_update_settings());
         } catch (const std::exception& e) {
           j->error = e.what();
         }
@@ -62,11 +70,11 @@ std::optional<AppConfig> build_config_on_own_thread() {
 }
 
 // Starts the executable again in place of the current process (the service is stopped). By
-// its path, not /proc/self/exe: after an update the path holds the new version.
-[[noreturn]] void restart_self() {
+// the path of the installation folder found at start, not /proc/self/exe: after an update
+// the folder holds the new version, and the running file is gone.
+[[noreturn]] void restart_self(const std::optional<std::filesystem::path>& install_dir) {
   std::fflush(stderr);
-  auto dir = linux_backend::executable_dir();
-  const std::string program = dir ? (dir.value() / "orvane").string() : "/proc/self/exe";
+  const std::string program = install_dir ? (*install_dir / "orvane").string() : "/proc/self/exe";
   char* argv[] = {const_cast<char*>("orvane"), nullptr};
   ::execv(program.c_str(), argv);
   std::fprintf(stderr, "%s restart failed: %s\n", kLogTag.data(),
@@ -75,12 +83,39 @@ std::optional<AppConfig> build_config_on_own_thread() {
   ::_exit(1);
 }
 
+std::optional<std::filesystem::path> installation_folder() {
+  auto dir = linux_backend::executable_dir();
+  if (!dir) return std::nullopt;
+  return dir.value();
+}
+
+// `orvane --check-update` and `orvane --install-update`: no window, no service.
+int run_update_command_line(UpdateCommand command, const AppConfig& config,
+                            const std::optional<std::filesystem::path>& install_dir) {
+  auto data_root = linux_backend::user_data_root();
+  if (!install_dir || !data_root) {
+    std::cerr << "Impossible de localiser les dossiers de l'application." << std::endl;
+    return 1;
+  }
+  remove_update_leftovers(*install_dir);
+  const UpdateCommandContext context{config, *install_dir, data_root.value() / config.identifier / "updates"};
+  return run_update_command(command, context, std::cout, std::cerr);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Before any thread exists.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   const std::optional<AppConfig> built = build_config_on_own_thread();
   if (!built) return 101;
   const AppConfig& config = *built;
+  // Found once: an update exchanges the folder under the running executable.
+  const std::optional<std::filesystem::path> install_dir = installation_folder();
+
+  if (const auto command = update_command_of(argc, argv); command != UpdateCommand::none) {
+    return run_update_command_line(command, config, install_dir);
+  }
 
   gtk_backend::mark_main_thread();
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -102,13 +137,28 @@ int main() {
     return 1;
   }
 
-  gtk_backend::DesktopApplication app(config, log, invocation_key);
+  std::unique_ptr<Updater> updater;
+  ReleaseUpdater* release_updater = nullptr;
+  if (auto channel = update_channel_of(config); channel && install_dir) {
+    auto release = std::make_unique<ReleaseUpdater>(*channel, config.version, *install_dir, log);
+    release_updater = release.get();
+    updater = std::move(release);
+  } else {
+    updater = std::make_unique<UnavailableUpdater>();
+  }
+
+  gtk_backend::DesktopApplication app(config, log, invocation_key, *updater);
   linux_backend::LinuxStartupPlatform platform;
   linux_backend::PosixChildProcessFacility processes;
 
   auto setup = run_setup(config, platform, processes, slot, log, desktop_secret);
   if (!setup) return 1;
   app.set_data_dir(setup.value().data_dir);
+  if (release_updater) {
+    release_updater->set_updates_dir(setup.value().data_dir / "updates");
+    // What an interrupted installation left is removed off the start-up path.
+    std::thread([dir = *install_dir] { remove_update_leftovers(dir); }).detach();
+  }
 
   // The supervision task outlives nothing it needs: the process ends with _exit below while
   // it may still wait on the service's stream.
@@ -120,7 +170,7 @@ int main() {
 
   const int code = app.run();
   stop_service(slot, log);
-  if (app.restart_requested()) restart_self();
+  if (app.restart_requested()) restart_self(install_dir);
   std::fflush(stdout);
   std::fflush(stderr);
   // Skip static destructors: the supervision thread may still be running.

@@ -96,9 +96,11 @@ TEST_F(BridgeFixture, ApplicationInformationComesFromTheConfiguration) {
   EXPECT_EQ(call("main", kKey, "app.identifier").value, json::value(config.identifier));
 }
 
-TEST_F(BridgeFixture, UpdaterCommandsFailClearlyUntilReleasesExist) {
-  for (const char* command : {"updater.check", "updater.download", "updater.install",
-                              "updater.downloadAndInstall"}) {
+TEST_F(BridgeFixture, WithoutReleaseChannelThereIsNoOfferAndNothingToInstall) {
+  const BridgeAnswer check = call("main", kKey, "updater.check");
+  EXPECT_TRUE(check.ok);
+  EXPECT_TRUE(check.value.is_null());
+  for (const char* command : {"updater.download", "updater.install", "updater.downloadAndInstall"}) {
     const BridgeAnswer answer = call("main", kKey, command);
     EXPECT_FALSE(answer.ok) << command;
     EXPECT_EQ(answer.error, "Les mises à jour ne sont pas disponibles dans cette version.");

@@ -76,7 +76,7 @@ check "invalid UTF-8 replaced, trailing blanks trimmed" \
   file_has "$dir/stderr" "[sidecar stderr] caf$(printf '\xef\xbf\xbd') sur stderr"
 for report in "bridge=object" "name=Orvane" "version=3.2.2" \
   "spawn=Commande non autorisée : shell.spawn" "ask=Commande non autorisée : dialog.ask" \
-  "updater=Les mises à jour ne sont pas disponibles dans cette version." \
+  "updater=null" "install=Les mises à jour ne sont pas disponibles dans cette version." \
   "forged=Appel refusé : clé d'invocation invalide." "location=http://127.0.0.1:$port/"; do
   check "page saw $report" file_has "$dir/state/reports.log" "$report"
 done

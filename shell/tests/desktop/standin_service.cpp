@@ -88,7 +88,8 @@ const error = async (promise) => { try { await promise; return "no error"; } cat
   await report("version=" + await bridge.invoke("app.version"));
   await report("spawn=" + await error(bridge.invoke("shell.spawn", { program: "/bin/sh" })));
   await report("ask=" + await error(bridge.invoke("dialog.ask", { message: "?" })));
-  await report("updater=" + await error(bridge.invoke("updater.check")));
+  await report("updater=" + JSON.stringify(await bridge.invoke("updater.check")));
+  await report("install=" + await error(bridge.invoke("updater.downloadAndInstall", { rid: "x" })));
   const forged = await window.webkit.messageHandlers.orvane.postMessage(
       JSON.stringify({ key: "forged", command: "app.name", args: {} }));
   await report("forged=" + JSON.parse(forged).error);
