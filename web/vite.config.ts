@@ -41,5 +41,7 @@ export default defineConfig({
     include: ["{app,api,records,components,pages,planning,docs}/**/*.test.{ts,tsx}"],
     exclude: ["node_modules/**"],
     setupFiles: ["./test/setup.ts"],
+    // Page tests render whole pages in jsdom; a busy 2-core machine can take several seconds.
+    testTimeout: 20_000,
   },
 });
