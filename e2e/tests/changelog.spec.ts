@@ -5,7 +5,8 @@ import path from "node:path";
 import { expect, test } from "../support/fixtures";
 import { createAccountWithSettings, openDesktopSession, sampleSettings } from "../support/accounts";
 import { emulateDesktopShell } from "../support/desktop-shell";
-import { startService } from "../support/service";
+import type { BrowserContext, Page } from "@playwright/test";
+import { startService, type RunningService } from "../support/service";
 
 const badge = (page: import("@playwright/test").Page) => page.getByTestId("changelog-new-version");
 const seenVersion = (page: import("@playwright/test").Page) =>
@@ -46,7 +47,17 @@ test.describe("changelog", () => {
     await expect(badge(page)).toHaveText(shown);
   });
 
-  test("inside the desktop shell the carried notes are shown without asking the service", async ({ desktop, page, context }) => {
+  test("inside the desktop shell the carried notes are shown without asking the service", async ({ page, context }) => {
+    // A desktop service of its own: the worker's shared one must keep its local account without a project.
+    const desktop = await startService("desktop");
+    try {
+      await carriedNotesInsideTheShell(desktop, page, context);
+    } finally {
+      await desktop.stop();
+    }
+  });
+
+  async function carriedNotesInsideTheShell(desktop: RunningService, page: Page, context: BrowserContext) {
     await openDesktopSession(desktop, context);
     await emulateDesktopShell(page);
     const saved = await context.request.put(`${desktop.baseURL}/api/project-settings`, {
@@ -74,7 +85,7 @@ test.describe("changelog", () => {
     await expect(keyboard).toHaveText(/^[^\s:]+ ?: navigation au clavier/);
     await expect(keyboard.locator("[data-scope]")).toHaveCount(0);
     expect(changelogRequests).toEqual([]);
-  });
+  }
 
   test("in a browser the service's release with content is shown, with its link", async ({ page, context }) => {
     const folder = await mkdtemp(path.join(tmpdir(), "orvane-changelog-"));
