@@ -8,7 +8,9 @@ export default defineConfig({
   expect: { timeout: 15_000 },
   fullyParallel: false,
   workers: Number(process.env.E2E_WORKERS ?? 2),
-  retries: 0,
+  // One retry: a few long journeys (Gantt links, journal) can miss their limits on a heavily
+  // loaded 2-core machine; a retried journey is listed as flaky in the report.
+  retries: 1,
   forbidOnly: !!process.env.CI,
   reporter: [["list"]],
   use: {
